@@ -1,0 +1,180 @@
+// The application shell: start-up, reshape, keys and the menu.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <string>
+#include <vector>
+
+#include "app/app_shell.h"
+#include "gl_recorder.h"
+#include "scene/scene_state.h"
+
+int runTezmo(int argc, char** argv);  // the program's main, renamed for this test
+
+namespace {
+
+using Calls = std::vector<std::string>;
+
+class ShellTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        scene_state = SceneState{};
+        clearCalls();
+    }
+};
+
+bool hasInitialValues(const SceneState& state)
+{
+    const SceneState initial;
+    return state.followTorus == initial.followTorus && state.teapotLeg == initial.teapotLeg &&
+           state.teapotX == initial.teapotX && state.teapotZ == initial.teapotZ &&
+           state.teapotTurn == initial.teapotTurn && state.orbitT == initial.orbitT &&
+           state.orbitStep == initial.orbitStep && state.torusAngle == initial.torusAngle;
+}
+
+TEST_F(ShellTest, MainOpensTheWindowSetsTheSceneAndHandsOverToGlut)
+{
+    char program[] = "tezmo";
+    char unknownOption[] = "--frobnicate";
+    char glutOption[] = "-iconic";
+    char* argv[] = {program, unknownOption, glutOption, nullptr};
+
+    EXPECT_EQ(runTezmo(3, argv), 0);
+    const Calls expected = {
+        "glutInitDisplayMode(18)",
+        "glutInit(3, {\"tezmo\", \"--frobnicate\", \"-iconic\"})",
+        "glutInitWindowPosition(0, 0)",
+        "glutInitWindowSize(800, 600)",
+        "glutCreateWindow(\"TEZMO\")",
+        // initScene
+        "glMatrixMode(GL_PROJECTION)",
+        "gluPerspective(45, 1, 1, 1000)",
+        "glMatrixMode(GL_MODELVIEW)",
+        "glLoadIdentity()",
+        "gluLookAt(0, 5, 20, 0, 0, 0, 0, 1, 0)",
+        "glClearColor(0, 0, 0, 1)",
+        "glShadeModel(GL_SMOOTH)",
+        "glEnable(GL_DEPTH_TEST)",
+        "glEnable(GL_LIGHTING)",
+        "glEnable(GL_LIGHT1)",
+        // buildMenu
+        "glutCreateMenu(handleMenu)",
+        "glutAddMenuEntry(\"Pohyb teles\", 0)",
+        "glutAddMenuEntry(\"Sleduj torus\", 1)",
+        "glutAddMenuEntry(\"Exit\", 2)",
+        "glutAttachMenu(2)",
+        // callbacks
+        "glutKeyboardFunc(handleKey)",
+        "glutIdleFunc(drawFrame)",
+        "glutDisplayFunc(drawFrame)",
+        "glutReshapeFunc(reshapeWindow)",
+        "glutMainLoop()",
+    };
+    EXPECT_EQ(recordedCalls(), expected);
+    EXPECT_EQ(lastGlutInitArgv(), argv);
+    EXPECT_TRUE(hasInitialValues(scene_state)) << "the first frame must see the starting state";
+}
+
+struct WindowSize {
+    int width, height;
+    const char* viewport;
+    const char* perspective;
+};
+
+const WindowSize windowSizes[] = {
+    {800, 600, "glViewport(0, 0, 800, 600)", "gluPerspective(45, 1.3333333730697632, 1, 1000)"},
+    {640, 0, "glViewport(0, 0, 640, 1)", "gluPerspective(45, 640, 1, 1000)"},
+    {1, 1, "glViewport(0, 0, 1, 1)", "gluPerspective(45, 1, 1, 1000)"},
+    {10000, 3, "glViewport(0, 0, 10000, 3)", "gluPerspective(45, 3333.333251953125, 1, 1000)"},
+    {3, 10000, "glViewport(0, 0, 3, 10000)", "gluPerspective(45, 0.0003000000142492354, 1, 1000)"},
+};
+
+TEST_F(ShellTest, ReshapeFillsTheWindowAndKeepsItsAspectInSinglePrecision)
+{
+    for (const WindowSize& size : windowSizes) {
+        SCOPED_TRACE(std::to_string(size.width) + " x " + std::to_string(size.height));
+        clearCalls();
+        reshapeWindow(size.width, size.height);
+        const Calls expected = {
+            "glMatrixMode(GL_PROJECTION)",
+            "glLoadIdentity()",
+            size.viewport,
+            size.perspective,
+            "glMatrixMode(GL_MODELVIEW)",
+            "glLoadIdentity()",
+        };
+        EXPECT_EQ(recordedCalls(), expected);
+    }
+    EXPECT_TRUE(hasInitialValues(scene_state));
+}
+
+TEST_F(ShellTest, EscapeEndsTheProgramWithStatusZeroAndSaysNothing)
+{
+    EXPECT_EXIT(handleKey(27, 400, 300), ::testing::ExitedWithCode(0), "^$");
+}
+
+TEST_F(ShellTest, EveryOtherKeyDoesNothing)
+{
+    for (int key = 0; key <= 255; ++key) {
+        if (key == 27)
+            continue;
+        handleKey(static_cast<unsigned char>(key), key, -key);
+    }
+    EXPECT_TRUE(recordedCalls().empty());
+    EXPECT_TRUE(hasInitialValues(scene_state));
+}
+
+TEST_F(ShellTest, MenuChoosesTheCameraAndIgnoresUnknownValues)
+{
+    handleMenu(menuFollowTorus);
+    EXPECT_TRUE(scene_state.followTorus);
+    handleMenu(menuFollowTorus);
+    EXPECT_TRUE(scene_state.followTorus);
+
+    for (int unknown : {-1, 3, 27, 1000, INT_MIN, INT_MAX}) {
+        handleMenu(unknown);
+        EXPECT_TRUE(scene_state.followTorus) << unknown;
+    }
+
+    handleMenu(menuOverview);
+    EXPECT_FALSE(scene_state.followTorus);
+    handleMenu(menuOverview);
+    EXPECT_FALSE(scene_state.followTorus);
+    for (int unknown : {-1, 3, INT_MIN, INT_MAX})
+        handleMenu(unknown);
+    EXPECT_TRUE(hasInitialValues(scene_state));
+    EXPECT_TRUE(recordedCalls().empty());
+}
+
+TEST_F(ShellTest, MenuExitEndsTheProgramWithStatusZeroAndSaysNothing)
+{
+    EXPECT_EXIT(handleMenu(menuExit), ::testing::ExitedWithCode(0), "^$");
+}
+
+struct Spelling {
+    const char* text;
+    std::size_t capacity;
+    const char* shown;
+};
+
+const Spelling spellings[] = {
+    {"Pohyb t\xECles", 32, "Pohyb teles"},
+    {"Sleduj torus", 32, "Sleduj torus"},
+    {"\xE1\xE8\xEF\xE9\xEC\xED\xF2\xF3\xF8\x9A\x9D\xFA\xF9\xFD\x9E", 32, "acdeeinorstuuyz"},
+    {"\xC1\xC8\xCF\xC9\xCC\xCD\xD2\xD3\xD8\x8A\x8D\xDA\xD9\xDD\x8E", 32, "ACDEEINORSTUUYZ"},
+    {"\xE4\xF6\xFC", 32, "\xE4\xF6\xFC"},  // not Czech: left as it is
+    {"Pohyb t\xECles", 8, "Pohyb t"},      // cut to fit, still terminated
+    {"Exit", 1, ""},
+};
+
+TEST(CzechMarks, LettersLoseTheirMarksAndTheRestStays)
+{
+    for (const Spelling& spelling : spellings) {
+        char shown[32] = {};
+        removeCzechMarks(spelling.text, shown, spelling.capacity);
+        EXPECT_STREQ(shown, spelling.shown) << spelling.text;
+    }
+}
+
+}  // namespace
