@@ -1,0 +1,467 @@
+// The real program in a private X server, used as a person would use it: its window, its
+// pictures, the menu, the keys, resizing and leaving.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+#include <map>
+#include <cmath>
+#include <sstream>
+#include <string>
+
+#include "x_session.h"
+
+namespace {
+
+// One server for the whole suite. A server that would not start fails every test rather than
+// skipping it: a suite that quietly tests nothing must not look green.
+class PrivateXServer : public ::testing::Environment {
+public:
+    void SetUp() override { startPrivateXServer(); }
+    void TearDown() override { stopPrivateXServer(); }
+};
+
+const auto* const xServer = ::testing::AddGlobalTestEnvironment(new PrivateXServer);
+
+class RealWindow : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_NE(xDisplay(), nullptr) << "Xvfb would not start"; }
+};
+
+constexpr double patience = 20.0;  // seconds any one condition may take to come true
+
+// ---- What a picture shows -------------------------------------------------------------------
+
+enum class Hue { black, teapot, sphere, torus, other };
+
+// The lit colours of the three materials under the white light: the teapot olive yellow (red and
+// green equal), the sphere gold (green well below red, little blue), the torus a greyish violet
+// (green below both red and blue).
+Hue hueOf(Rgb c)
+{
+    const int brightest = std::max({c.red, c.green, c.blue});
+    if (brightest < 8)
+        return Hue::black;
+    if (std::abs(c.red - c.green) <= std::max(6, c.red / 10) && c.blue < c.red * 8 / 10)
+        return Hue::teapot;
+    if (c.green < c.red * 9 / 10 && c.green > c.red / 2 && c.blue < c.green * 6 / 10)
+        return Hue::sphere;
+    if (c.green < c.red && c.green < c.blue)
+        return Hue::torus;
+    return Hue::other;
+}
+
+// The hue most of the pixels within `radius` of (x, y) have.
+Hue hueAround(const Image& image, int x, int y, int radius = 3)
+{
+    int counts[5] = {};
+    for (int dy = -radius; dy <= radius; ++dy)
+        for (int dx = -radius; dx <= radius; ++dx) {
+            const int px = x + dx, py = y + dy;
+            if (px >= 0 && py >= 0 && px < image.width && py < image.height)
+                ++counts[static_cast<int>(hueOf(image.at(px, py)))];
+        }
+    return static_cast<Hue>(std::max_element(counts, counts + 5) - counts);
+}
+
+bool isBlack(const Image& image, int x, int y, int radius)
+{
+    for (int dy = -radius; dy <= radius; ++dy)
+        for (int dx = -radius; dx <= radius; ++dx)
+            if (hueOf(image.at(x + dx, y + dy)) != Hue::black)
+                return false;
+    return true;
+}
+
+// ---- Where a world point lands in the picture -----------------------------------------------
+
+struct Vec {
+    double x, y, z;
+};
+Vec operator-(Vec a, Vec b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+double dot(Vec a, Vec b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+Vec cross(Vec a, Vec b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
+Vec unit(Vec a) { const double n = std::sqrt(dot(a, a)); return {a.x / n, a.y / n, a.z / n}; }
+
+struct Pixel {
+    int x, y;  // from the top-left corner
+};
+
+// A camera at `eye` looking at the origin with +Y up, through a 45-degree vertical field of view
+// onto a picture of width x height pixels.
+Pixel project(Vec point, Vec eye, int width, int height)
+{
+    const Vec forward = unit(Vec{0, 0, 0} - eye);
+    const Vec side = unit(cross(forward, {0, 1, 0}));
+    const Vec up = cross(side, forward);
+    const Vec relative = point - eye;
+    const double depth = dot(relative, forward);
+    const double focal = 1.0 / std::tan(45.0 / 2 * M_PI / 180);
+    const double aspect = static_cast<double>(width) / height;
+    const double ndcX = focal / aspect * dot(relative, side) / depth;
+    const double ndcY = focal * dot(relative, up) / depth;
+    return {static_cast<int>(std::lround((ndcX + 1) / 2 * width)),
+            static_cast<int>(std::lround((1 - ndcY) / 2 * height))};
+}
+
+const Vec overviewEye = {0, 20, 1};
+
+// ---- Driving the program --------------------------------------------------------------------
+
+// A running program, ended at the end of the test whatever happens.
+struct Session {
+    Program program;
+    Window window = 0;
+
+    explicit Session(const std::vector<std::string>& arguments = {}, const char* probeScript = "")
+        : program(launch(arguments, probeScript))
+    {
+        window = findWindow("TEZMO", patience);
+    }
+    ~Session() { stopProgram(program); }
+
+    // Waits for a picture of the window in which `holds` is true.
+    bool waitForPicture(const std::function<bool(const Image&)>& holds, Image* seen = nullptr)
+    {
+        Image last;
+        const bool ok = waitUntil([&] { last = grab(window); return last.width > 0 && holds(last); },
+                                  patience);
+        if (!ok)
+            writePpm(last, program.folder + "/last-seen.ppm");
+        if (seen)
+            *seen = last;
+        return ok;
+    }
+
+    bool pressKey(const char* key)
+    {
+        const Geometry at = geometryOf(window);
+        return xdotool({"mousemove", std::to_string(at.x + at.width / 2),
+                        std::to_string(at.y + at.height / 2), "key", key});
+    }
+
+    int exitStatus() { return waitForExit(program, patience); }
+};
+
+Window findMenu(Window except)
+{
+    Window menu = 0;
+    waitUntil(
+        [&] {
+            for (Window window : viewableWindows())
+                if (window != except)
+                    menu = window;
+            return menu != 0;
+        },
+        patience);
+    return menu;
+}
+
+bool noMenuOpens(Window except)
+{
+    for (int look = 0; look < 10; ++look) {
+        for (Window window : viewableWindows())
+            if (window != except)
+                return false;
+        pauseFor(0.03);
+    }
+    return true;
+}
+
+constexpr int menuEntries = 3;
+
+// The lines of text in a picture of a menu: bands of rows with dark pixels inside its bevel.
+int textLines(const Image& menu)
+{
+    int lines = 0;
+    bool inLine = false;
+    for (int y = 4; y < menu.height - 4; ++y) {
+        bool text = false;
+        for (int x = 4; x < menu.width - 4 && !text; ++x) {
+            const Rgb c = menu.at(x, y);
+            text = c.red + c.green + c.blue < 200;
+        }
+        lines += text && !inLine;
+        inLine = text;
+    }
+    return lines;
+}
+
+// Opens the menu with the right button at the middle of the window, drags onto entry `index`
+// (from 0, top to bottom) and lets go there, as a person picks a pop-up menu entry.
+bool chooseMenuEntry(Session& session, int index)
+{
+    const Geometry window = geometryOf(session.window);
+    const int x = window.x + window.width / 2, y = window.y + window.height / 2;
+    if (!xdotool({"mousemove", std::to_string(x), std::to_string(y), "mousedown", "3"}))
+        return false;
+    const Window menu = findMenu(session.window);
+    if (!menu)
+        return false;
+    const Geometry box = geometryOf(menu);
+    const int entryX = box.x + box.width / 2;
+    const int entryY = box.y + box.height * (2 * index + 1) / (2 * menuEntries);
+    return xdotool({"mousemove", std::to_string(entryX - 5), std::to_string(entryY)}) &&
+           xdotool({"mousemove", std::to_string(entryX), std::to_string(entryY)}) &&
+           xdotool({"mouseup", "3"}) && waitUntil([&] { return noMenuOpens(session.window); }, patience);
+}
+
+bool middleIsTorus(const Image& image)
+{
+    return hueAround(image, image.width / 2, image.height / 2, 6) == Hue::torus;
+}
+
+bool middleIsEmpty(const Image& image)
+{
+    return isBlack(image, image.width / 2, image.height / 2, 6);
+}
+
+bool showsSomething(const Image& image)
+{
+    for (std::size_t i = 0; i < image.rgb.size(); i += 3 * 7)
+        if (image.rgb[i] > 20 || image.rgb[i + 1] > 20 || image.rgb[i + 2] > 20)
+            return true;
+    return false;
+}
+
+// ---- The tests ------------------------------------------------------------------------------
+
+TEST_F(RealWindow, OpensTitledAtTheCornerAndEndsOnEscapeSayingNothing)
+{
+    Session session({"--no-such-option", "stray-word"}, nullptr);  // not even the probe
+    ASSERT_NE(session.window, 0u) << "no window titled TEZMO";
+    const Geometry geometry = geometryOf(session.window);
+    EXPECT_EQ(geometry.x, 0);
+    EXPECT_EQ(geometry.y, 0);
+    EXPECT_EQ(geometry.width, 800);
+    EXPECT_EQ(geometry.height, 600);
+    EXPECT_TRUE(session.waitForPicture(showsSomething));
+
+    ASSERT_TRUE(session.pressKey("Escape"));
+    EXPECT_EQ(session.exitStatus(), 0);
+    EXPECT_EQ(readFile(session.program.folder + "/stdout"), "");
+    EXPECT_EQ(readFile(session.program.folder + "/stderr"), "");
+    EXPECT_TRUE(filesIn(session.program.folder + "/work").empty()) << "created a file";
+    EXPECT_TRUE(filesIn(session.program.folder + "/home").empty()) << "created a file";
+}
+
+TEST_F(RealWindow, FirstFrameShowsEachBodyWhereItsPositionProjects)
+{
+    // Frame 1 from the overview; then the camera is switched to follow the torus for frame 2.
+    Session session({}, "1:picture 1:menu=1 2:picture 2:key=27");
+    EXPECT_EQ(session.exitStatus(), 0);
+    const std::string probe = session.program.probeFolder();
+
+    const Image first = readPpm(probe + "/frame-1.ppm");
+    ASSERT_EQ(first.width, 800);
+    ASSERT_EQ(first.height, 600);
+    for (const Pixel corner : {Pixel{2, 2}, Pixel{797, 2}, Pixel{2, 597}, Pixel{797, 597}})
+        EXPECT_TRUE(isBlack(first, corner.x, corner.y, 2)) << corner.x << ", " << corner.y;
+
+    const struct {
+        const char* body;
+        Vec at;
+        Hue hue;
+    } expected[] = {
+        {"teapot", {0.1, 3, 2.5}, Hue::teapot},
+        {"sphere", {7, -3, 0}, Hue::sphere},
+        {"torus's ring, inside", {3, 0, 0}, Hue::torus},   // the ring's centre (4, 0, 0) is its hole
+        {"torus's ring, outside", {5, 0, 0}, Hue::torus},
+        {"torus's hole", {4, 0, 0}, Hue::black},
+    };
+    for (const auto& body : expected) {
+        const Pixel pixel = project(body.at, overviewEye, first.width, first.height);
+        EXPECT_EQ(hueAround(first, pixel.x, pixel.y), body.hue) << body.body << " at " << pixel.x << ", " << pixel.y;
+    }
+
+    const Image followed = readPpm(probe + "/frame-2.ppm");
+    EXPECT_TRUE(middleIsTorus(followed)) << "the torus is not in front in the follow camera";
+    EXPECT_EQ(readFile(probe + "/menu.txt"), "0 Pohyb teles\n1 Sleduj torus\n2 Exit\n");
+}
+
+TEST_F(RealWindow, RightButtonMenuSwitchesTheCameraAndExits)
+{
+    Session session;
+    ASSERT_NE(session.window, 0u);
+    ASSERT_TRUE(session.waitForPicture(middleIsEmpty)) << "the overview's middle is not empty";
+
+    // Three entries, labelled for freeglut's Latin-1 font.
+    ASSERT_TRUE(xdotool({"mousemove", "400", "300", "mousedown", "3"}));
+    const Window menu = findMenu(session.window);
+    ASSERT_NE(menu, 0u) << "the right button opened no menu";
+    ASSERT_TRUE(xdotool({"mousemove", "420", "310"}));  // freeglut draws the menu once the pointer moves
+    Image shown;
+    ASSERT_TRUE(waitUntil([&] { shown = grabScreen(menu); return textLines(shown) == menuEntries; }, patience))
+        << "the menu shows " << textLines(shown) << " lines, not " << menuEntries
+        << (writePpm(shown, session.program.folder + "/menu.ppm"), "; see menu.ppm");
+    // Let go outside it: nothing is chosen and the menu stays until a click elsewhere.
+    ASSERT_TRUE(xdotool({"mousemove", "100", "100", "mouseup", "3"}));
+    ASSERT_TRUE(xdotool({"click", "1"}));
+    EXPECT_TRUE(waitUntil([&] { return noMenuOpens(session.window); }, patience));
+    EXPECT_EQ(readFile(session.program.probeFolder() + "/menu.txt"), "0 Pohyb teles\n1 Sleduj torus\n2 Exit\n");
+    EXPECT_TRUE(session.waitForPicture(middleIsEmpty));
+
+    ASSERT_TRUE(chooseMenuEntry(session, 1));  // "Sleduj torus"
+    EXPECT_TRUE(session.waitForPicture(middleIsTorus)) << "the camera does not follow the torus";
+    ASSERT_TRUE(chooseMenuEntry(session, 0));  // "Pohyb teles"
+    EXPECT_TRUE(session.waitForPicture(middleIsEmpty)) << "the overview did not come back";
+
+    ASSERT_TRUE(chooseMenuEntry(session, 2));  // "Exit"
+    EXPECT_EQ(session.exitStatus(), 0);
+}
+
+TEST_F(RealWindow, OtherButtonsAndKeysChangeNothing)
+{
+    Session session;
+    ASSERT_NE(session.window, 0u);
+    ASSERT_TRUE(session.waitForPicture(middleIsEmpty));
+
+    for (const char* button : {"1", "2"}) {
+        ASSERT_TRUE(xdotool({"mousemove", "400", "300", "click", button}));
+        EXPECT_TRUE(noMenuOpens(session.window)) << "button " << button << " opened a menu";
+    }
+    for (const char* key : {"q", "Return", "space", "F1", "Up", "KP_Enter", "Tab"})
+        ASSERT_TRUE(session.pressKey(key));
+
+    EXPECT_EQ(waitForExit(session.program, 0.5), -1) << "a key other than Escape ended it";
+    EXPECT_TRUE(session.waitForPicture(middleIsEmpty)) << "the camera changed";
+    ASSERT_TRUE(session.pressKey("Escape"));
+    EXPECT_EQ(session.exitStatus(), 0);
+}
+
+// The widest horizontal and vertical runs of lit pixels through a point.
+void litRuns(const Image& image, Pixel centre, int& across, int& down)
+{
+    auto run = [&](int dx, int dy) {
+        int length = 0;
+        for (int x = centre.x, y = centre.y; x >= 0 && y >= 0 && x < image.width && y < image.height;
+             x += dx, y += dy, ++length)
+            if (hueOf(image.at(x, y)) == Hue::black)
+                break;
+        return length;
+    };
+    across = run(1, 0) + run(-1, 0) - 1;
+    down = run(0, 1) + run(0, -1) - 1;
+}
+
+// Where each body's centre is in eye space in one frame, from the probe's pose lines
+// "frame body m0 .. m15" (the model-view matrix's translation is m12..m14).
+std::map<std::string, Vec> bodiesInEyeSpace(const std::string& poses, long frame)
+{
+    std::map<std::string, Vec> bodies;
+    std::istringstream lines(poses);
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::istringstream words(line);
+        long number = 0;
+        std::string body;
+        double m[16];
+        words >> number >> body;
+        for (double& value : m)
+            words >> value;
+        if (number == frame)
+            bodies[body] = {m[12], m[13], m[14]};
+    }
+    return bodies;
+}
+
+// Where an eye-space point lands with a 45-degree vertical field of view and the picture's aspect.
+Pixel projectEyeSpace(Vec point, int width, int height)
+{
+    const double focal = 1.0 / std::tan(45.0 / 2 * M_PI / 180);
+    const double aspect = static_cast<double>(width) / height;
+    return {static_cast<int>(std::lround((focal / aspect * point.x / -point.z + 1) / 2 * width)),
+            static_cast<int>(std::lround((1 - focal * point.y / -point.z) / 2 * height))};
+}
+
+TEST_F(RealWindow, ResizingKeepsThePictureUndistortedAndFillingTheWindow)
+{
+    Session session;
+    ASSERT_NE(session.window, 0u);
+    const std::string window = std::to_string(session.window);
+    const std::string probe = session.program.probeFolder();
+
+    const struct {
+        int width, height;
+    } sizes[] = {{400, 600}, {1200, 300}, {1, 1}, {2000, 1100}, {640, 480}};
+    for (const auto& size : sizes) {
+        SCOPED_TRACE(std::to_string(size.width) + " x " + std::to_string(size.height));
+        ASSERT_TRUE(xdotool({"windowsize", window, std::to_string(size.width), std::to_string(size.height)}));
+        ASSERT_TRUE(waitUntil([&] {
+            const Geometry now = geometryOf(session.window);
+            return now.width == size.width && now.height == size.height;
+        }, patience));
+
+        // A frame drawn after the resize fills the window; the sphere, whenever it is well inside
+        // the picture and clear of the others, is round and where its centre projects with the
+        // window's own aspect.
+        bool checked = false;
+        for (int attempt = 0; attempt < 100 && !checked; ++attempt) {
+            pauseFor(0.05);  // spread the frames over the sphere's lap
+            const long frame = requestFrame(session.program, patience);
+            ASSERT_GT(frame, 0) << "the program stopped drawing";
+            const Image picture = readPpm(probe + "/frame-" + std::to_string(frame) + ".ppm");
+            if (picture.width != size.width || picture.height != size.height)
+                continue;  // drawn before the resize reached the program
+            if (size.width < 100) {
+                checked = true;
+                continue;
+            }
+            std::map<std::string, Pixel> seen;
+            for (const auto& [body, centre] : bodiesInEyeSpace(readFile(probe + "/poses.txt"), frame))
+                seen[body] = projectEyeSpace(centre, size.width, size.height);
+            ASSERT_EQ(seen.size(), 3u);
+            const Pixel sphere = seen["sphere"];
+            const int margin = size.height / 6;
+            bool clear = sphere.x > margin && sphere.y > margin && sphere.x < size.width - margin &&
+                         sphere.y < size.height - margin;
+            for (const char* other : {"teapot", "torus"})
+                clear = clear && std::hypot(seen[other].x - sphere.x, seen[other].y - sphere.y) > 2.5 * margin;
+            if (!clear)
+                continue;
+
+            // Its highlight is paler than its gold, so "lit, and not the torus" is the test here.
+            const Hue there = hueAround(picture, sphere.x, sphere.y, 1);
+            ASSERT_TRUE(there != Hue::black && there != Hue::torus)
+                << "no sphere where it projects in frame " << frame << ", at " << sphere.x << ", " << sphere.y;
+            int across = 0, down = 0;
+            litRuns(picture, sphere, across, down);
+            EXPECT_NEAR(static_cast<double>(across) / down, 1.0, 0.12) << across << " by " << down;
+            checked = true;
+        }
+        EXPECT_TRUE(checked) << "no frame at the new size showed the sphere clear of the others";
+    }
+    ASSERT_TRUE(session.pressKey("Escape"));
+    EXPECT_EQ(session.exitStatus(), 0);
+}
+
+TEST_F(RealWindow, SurvivesThousandsOfFramesOfResizesKeysAndMenuValues)
+{
+    // Between the frames of 5000: a reshape every 10 frames (no height, 1 x 1 and the very wide and
+    // tall among them), every other key but Escape four times over, and menu values known and not.
+    std::string script;
+    const char* shapes[] = {"800x0", "1x1", "0x0", "1x600", "4000x3", "3x4000", "640x480", "1x0"};
+    for (int frame = 10, i = 0; frame <= 5000; frame += 10, ++i)
+        script += std::to_string(frame) + ":reshape=" + shapes[i % 8] + " ";
+    for (int i = 0; i < 1020; ++i) {
+        const int key = i % 255 < 27 ? i % 255 : i % 255 + 1;  // every code but 27
+        script += std::to_string(3 + i * 4) + ":key=" + std::to_string(key) + " ";
+    }
+    const int menuValues[] = {0, 1, 3, -1, 1000, INT_MIN, INT_MAX, 1, 0};
+    for (int i = 0; i < 450; ++i)
+        script += std::to_string(5 + i * 11) + ":menu=" + std::to_string(menuValues[i % 9]) + " ";
+    script += "5001:reshape=800x600 5001:menu=0 5002:mark";
+
+    Session session({}, script.c_str());
+    ASSERT_NE(session.window, 0u);
+    const std::string lastMark = session.program.probeFolder() + "/frame-5002.mark";
+    ASSERT_TRUE(waitUntil([&] { return fileExists(lastMark); }, 90.0))
+        << "did not reach frame 5002";
+    EXPECT_EQ(waitForExit(session.program, 0.1), -1);
+    EXPECT_TRUE(session.waitForPicture(showsSomething));
+    ASSERT_TRUE(session.pressKey("Escape"));
+    EXPECT_EQ(session.exitStatus(), 0);
+    EXPECT_EQ(readFile(session.program.folder + "/stderr"), "");
+}
+
+}  // namespace

@@ -1,0 +1,330 @@
+// A private Xvfb, the program under test as a child process, and what it shows.
+#include "x_session.h"
+
+#include <X11/Xutil.h>
+#include <dirent.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace {
+
+pid_t serverPid = -1;
+Display* display = nullptr;
+
+std::vector<char*> argvOf(std::vector<std::string>& words)
+{
+    std::vector<char*> argv;
+    for (std::string& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    return argv;
+}
+
+std::string freshFolder()
+{
+    char pattern[] = "/tmp/tezmo-test-XXXXXX";
+    const char* made = mkdtemp(pattern);
+    return made ? made : "/tmp";
+}
+
+void redirect(int target, const std::string& path)
+{
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(fd, target);
+    close(fd);
+}
+
+}  // namespace
+
+Rgb Image::at(int x, int y) const
+{
+    const std::size_t i = (static_cast<std::size_t>(y) * width + x) * 3;
+    return {rgb[i], rgb[i + 1], rgb[i + 2]};
+}
+
+bool startPrivateXServer()
+{
+    int ready[2];
+    if (pipe(ready) != 0)
+        return false;
+    serverPid = fork();
+    if (serverPid == 0) {
+        close(ready[0]);
+        redirect(STDOUT_FILENO, "/dev/null");
+        redirect(STDERR_FILENO, "/dev/null");
+        std::vector<std::string> words = {"Xvfb", "-displayfd", std::to_string(ready[1]),
+                                          "-screen", "0", "1280x1024x24", "-nolisten", "tcp"};
+        execvp("Xvfb", argvOf(words).data());
+        _exit(127);
+    }
+    close(ready[1]);
+
+    // Xvfb writes the number of the display it took once it accepts connections.
+    std::string number;
+    pollfd wait{ready[0], POLLIN, 0};
+    char c = 0;
+    while (poll(&wait, 1, 10000) > 0 && read(ready[0], &c, 1) == 1 && c != '\n')
+        number += c;
+    close(ready[0]);
+    if (number.empty())
+        return false;
+    setenv("DISPLAY", (":" + number).c_str(), 1);
+    display = XOpenDisplay(nullptr);
+    return display != nullptr;
+}
+
+void stopPrivateXServer()
+{
+    if (display)
+        XCloseDisplay(display);
+    display = nullptr;
+    if (serverPid > 0) {
+        kill(serverPid, SIGTERM);
+        waitpid(serverPid, nullptr, 0);
+    }
+    serverPid = -1;
+}
+
+Display* xDisplay() { return display; }
+
+Program launch(const std::vector<std::string>& arguments, const char* probeScript)
+{
+    Program program;
+    program.folder = freshFolder();
+    const std::string work = program.folder + "/work";
+    const std::string home = program.folder + "/home";
+    mkdir(work.c_str(), 0755);
+    mkdir(home.c_str(), 0755);
+    mkdir(program.probeFolder().c_str(), 0755);
+
+    program.pid = fork();
+    if (program.pid == 0) {
+        if (chdir(work.c_str()) != 0)
+            _exit(126);
+        redirect(STDOUT_FILENO, program.folder + "/stdout");
+        redirect(STDERR_FILENO, program.folder + "/stderr");
+        setenv("HOME", home.c_str(), 1);
+        if (probeScript) {
+            setenv("LD_PRELOAD", FRAME_PROBE_LIBRARY, 1);
+            setenv("FRAME_PROBE_DIR", program.probeFolder().c_str(), 1);
+            setenv("FRAME_PROBE_SCRIPT", probeScript, 1);
+        }
+        std::vector<std::string> words = {TEZMO_PROGRAM};
+        words.insert(words.end(), arguments.begin(), arguments.end());
+        execv(TEZMO_PROGRAM, argvOf(words).data());
+        _exit(127);
+    }
+    return program;
+}
+
+int waitForExit(Program& program, double seconds)
+{
+    int status = 0;
+    const bool ended = waitUntil([&] { return waitpid(program.pid, &status, WNOHANG) == program.pid; },
+                                 seconds);
+    if (!ended)
+        return -1;
+    program.pid = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+void stopProgram(Program& program)
+{
+    if (program.pid > 0) {
+        kill(program.pid, SIGKILL);
+        waitpid(program.pid, nullptr, 0);
+        program.pid = -1;
+    }
+}
+
+bool waitUntil(const std::function<bool()>& condition, double seconds)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+void pauseFor(double seconds)
+{
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+}
+
+std::string readFile(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+bool fileExists(const std::string& path)
+{
+    struct stat status;
+    return stat(path.c_str(), &status) == 0;
+}
+
+std::vector<std::string> filesIn(const std::string& folder)
+{
+    std::vector<std::string> names;
+    if (DIR* dir = opendir(folder.c_str())) {
+        while (const dirent* entry = readdir(dir))
+            if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+                names.push_back(entry->d_name);
+        closedir(dir);
+    }
+    return names;
+}
+
+std::vector<Window> viewableWindows()
+{
+    std::vector<Window> windows;
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    XSync(display, False);
+    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) {
+        for (unsigned int i = 0; i < count; ++i) {
+            XWindowAttributes attributes;
+            if (XGetWindowAttributes(display, children[i], &attributes) &&
+                attributes.map_state == IsViewable)
+                windows.push_back(children[i]);
+        }
+        XFree(children);
+    }
+    return windows;
+}
+
+Window findWindow(const char* title, double seconds)
+{
+    Window found = 0;
+    waitUntil(
+        [&] {
+            for (Window window : viewableWindows()) {
+                char* name = nullptr;
+                if (XFetchName(display, window, &name) && name) {
+                    const bool same = std::strcmp(name, title) == 0;
+                    XFree(name);
+                    if (same) {
+                        found = window;
+                        return true;
+                    }
+                }
+            }
+            return false;
+        },
+        seconds);
+    return found;
+}
+
+Geometry geometryOf(Window window)
+{
+    Geometry geometry;
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display, window, &attributes))
+        return geometry;
+    Window child = 0;
+    XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &geometry.x,
+                          &geometry.y, &child);
+    geometry.width = attributes.width;
+    geometry.height = attributes.height;
+    return geometry;
+}
+
+Image grab(Window window)
+{
+    const Geometry size = geometryOf(window);
+    return grabPart(window, {0, 0, size.width, size.height});
+}
+
+Image grabScreen(Window window)
+{
+    return grabPart(DefaultRootWindow(display), geometryOf(window));
+}
+
+Image grabPart(Window window, const Geometry& size)
+{
+    Image image;
+    XImage* shot = XGetImage(display, window, size.x, size.y, static_cast<unsigned>(size.width),
+                             static_cast<unsigned>(size.height), AllPlanes, ZPixmap);
+    if (!shot)
+        return image;
+    image.width = size.width;
+    image.height = size.height;
+    image.rgb.reserve(static_cast<std::size_t>(size.width) * size.height * 3);
+    for (int y = 0; y < size.height; ++y)
+        for (int x = 0; x < size.width; ++x) {
+            const unsigned long pixel = XGetPixel(shot, x, y);
+            image.rgb.push_back(static_cast<unsigned char>((pixel & shot->red_mask) >> 16));
+            image.rgb.push_back(static_cast<unsigned char>((pixel & shot->green_mask) >> 8));
+            image.rgb.push_back(static_cast<unsigned char>(pixel & shot->blue_mask));
+        }
+    XDestroyImage(shot);
+    return image;
+}
+
+Image readPpm(const std::string& path)
+{
+    Image image;
+    std::ifstream file(path, std::ios::binary);
+    std::string magic;
+    int maximum = 0;
+    file >> magic >> image.width >> image.height >> maximum;
+    file.get();
+    if (magic != "P6" || maximum != 255)
+        return Image{};
+    image.rgb.resize(static_cast<std::size_t>(image.width) * image.height * 3);
+    file.read(reinterpret_cast<char*>(image.rgb.data()), static_cast<std::streamsize>(image.rgb.size()));
+    return image;
+}
+
+bool xdotool(const std::vector<std::string>& arguments)
+{
+    std::vector<std::string> words = {"xdotool"};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    const pid_t pid = fork();
+    if (pid == 0) {
+        execvp("xdotool", argvOf(words).data());
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    XSync(display, False);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+long requestFrame(const Program& program, double seconds)
+{
+    const std::string answer = program.probeFolder() + "/answer";
+    unlink(answer.c_str());
+    std::ofstream(program.probeFolder() + "/request").put('\n');
+    long frame = 0;
+    waitUntil(
+        [&] {
+            frame = std::atol(readFile(answer).c_str());
+            return frame > 0;
+        },
+        seconds);
+    return frame;
+}
+
+void writePpm(const Image& image, const std::string& path)
+{
+    std::ofstream file(path, std::ios::binary);
+    file << "P6\n" << image.width << " " << image.height << "\n255\n";
+    file.write(reinterpret_cast<const char*>(image.rgb.data()), static_cast<std::streamsize>(image.rgb.size()));
+}

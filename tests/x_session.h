@@ -1,0 +1,72 @@
+// Helpers for tests of the real program: a private X server, the program's process and its
+// window, pictures of it, and input through xdotool as a person would give it.
+#pragma once
+
+#include <X11/Xlib.h>
+#include <sys/types.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+struct Rgb {
+    int red, green, blue;
+};
+
+// A picture, rows from the top.
+struct Image {
+    int width = 0;
+    int height = 0;
+    std::vector<unsigned char> rgb;
+
+    Rgb at(int x, int y) const;
+};
+
+// Starts Xvfb on a free display of its own and points DISPLAY at it; false if it would not start.
+bool startPrivateXServer();
+void stopPrivateXServer();
+Display* xDisplay();
+
+struct Program {
+    pid_t pid = -1;
+    std::string folder;  // holds work/ (its current folder), home/, probe/, stdout and stderr
+    std::string probeFolder() const { return folder + "/probe"; }
+};
+
+// Runs the program with these arguments in a fresh folder; with a probe script (even an empty
+// one) the frame probe is preloaded.
+Program launch(const std::vector<std::string>& arguments = {}, const char* probeScript = nullptr);
+
+// The exit status, 128 + the signal for a killed process, or -1 if it is still running.
+int waitForExit(Program& program, double seconds);
+void stopProgram(Program& program);
+
+bool waitUntil(const std::function<bool()>& condition, double seconds);
+void pauseFor(double seconds);
+std::string readFile(const std::string& path);
+bool fileExists(const std::string& path);
+std::vector<std::string> filesIn(const std::string& folder);
+
+// Top-level windows that are on screen now.
+std::vector<Window> viewableWindows();
+Window findWindow(const char* title, double seconds);
+
+struct Geometry {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+Geometry geometryOf(Window window);  // client area, in screen coordinates
+
+// What a window shows: its own contents, or what the screen shows where it is.
+Image grab(Window window);
+Image grabScreen(Window window);
+Image grabPart(Window window, const Geometry& part);
+Image readPpm(const std::string& path);
+
+// Runs xdotool with these arguments and waits for it; true if it succeeded.
+bool xdotool(const std::vector<std::string>& arguments);
+
+// Asks the probe of a running program for its next frame; returns its number, or 0 on time-out.
+long requestFrame(const Program& program, double seconds);
+
+// Writes a picture as binary PPM, to look at when a test fails.
+void writePpm(const Image& image, const std::string& path);
