@@ -27,5 +27,22 @@ test:
 	@cmake --build $(BUILD) -j $(JOBS)
 	@cd $(BUILD) && ctest --output-on-failure
 
+# The whole suite once more, built with AddressSanitizer and UndefinedBehaviorSanitizer. The
+# frame probe is preloaded ahead of the sanitizer runtime, which is safe here but which ASan
+# would refuse by default. Leaks inside the GL driver, GLUT and Xlib are suppressed by library;
+# Mesa unloads its driver before the leak check runs, so the program under test gets the driver
+# preloaded, which keeps it mapped and its leaks named.
+GL_DRIVER    := $(firstword $(wildcard /usr/lib/*/dri/swrast_dri.so /usr/lib/dri/swrast_dri.so))
+SANITIZE_ENV := ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=1 \
+                TEZMO_TEST_PRELOAD=$(GL_DRIVER) \
+                LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
+                UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+
+sanitize:
+	@tools/ensure-packages $(TEST_PACKAGES)
+	@cmake -S . -B $(SANITIZE) -DCMAKE_BUILD_TYPE=Debug -DTEZMO_SANITIZE=ON >/dev/null
+	@cmake --build $(SANITIZE) -j $(JOBS)
+	@cd $(SANITIZE) && $(SANITIZE_ENV) ctest --output-on-failure
+
 clean:
 	rm -rf $(BUILD) $(SANITIZE)

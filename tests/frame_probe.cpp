@@ -123,7 +123,8 @@ void writeWhole(const std::string& name, const std::vector<unsigned char>& bytes
 {
     const std::string temporary = path("." + name + ".part");
     if (FILE* file = std::fopen(temporary.c_str(), "wb")) {
-        std::fwrite(bytes.data(), 1, bytes.size(), file);
+        if (!bytes.empty())  // a mark is an empty file, and fwrite may not take a null buffer
+            std::fwrite(bytes.data(), 1, bytes.size(), file);
         std::fclose(file);
         std::rename(temporary.c_str(), path(name).c_str());
     }

@@ -115,8 +115,15 @@ Program launch(const std::vector<std::string>& arguments, const char* probeScrip
         redirect(STDOUT_FILENO, program.folder + "/stdout");
         redirect(STDERR_FILENO, program.folder + "/stderr");
         setenv("HOME", home.c_str(), 1);
+        // TEZMO_TEST_PRELOAD names libraries to load into the program alone, not into the
+        // suite or the X tools: the sanitizer run keeps the GL driver loaded with it, so that
+        // the driver's own leaks are still known by its name when the leak check runs at exit.
+        std::string preload = probeScript ? FRAME_PROBE_LIBRARY : "";
+        if (const char* extra = std::getenv("TEZMO_TEST_PRELOAD"))
+            preload += std::string(preload.empty() ? "" : ":") + extra;
+        if (!preload.empty())
+            setenv("LD_PRELOAD", preload.c_str(), 1);
         if (probeScript) {
-            setenv("LD_PRELOAD", FRAME_PROBE_LIBRARY, 1);
             setenv("FRAME_PROBE_DIR", program.probeFolder().c_str(), 1);
             setenv("FRAME_PROBE_SCRIPT", probeScript, 1);
         }
