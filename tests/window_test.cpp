@@ -118,7 +118,12 @@ struct Session {
     {
         window = findWindow("TEZMO", patience);
     }
-    ~Session() { stopProgram(program); }
+    ~Session()
+    {
+        stopProgram(program);
+        if (!::testing::Test::HasFailure())  // a failed test leaves its folder to look into
+            removeFolder(program.folder);
+    }
 
     // Waits for a picture of the window in which `holds` is true.
     bool waitForPicture(const std::function<bool(const Image&)>& holds, Image* seen = nullptr)
@@ -462,6 +467,78 @@ TEST_F(RealWindow, SurvivesThousandsOfFramesOfResizesKeysAndMenuValues)
     ASSERT_TRUE(session.pressKey("Escape"));
     EXPECT_EQ(session.exitStatus(), 0);
     EXPECT_EQ(readFile(session.program.folder + "/stderr"), "");
+}
+
+
+// The pose lines ("N body m0 .. m15") of one body, by frame, as the probe wrote them.
+std::map<long, std::string> posesOf(const std::string& poses, const std::string& body)
+{
+    std::map<long, std::string> found;
+    std::istringstream lines(poses);
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::istringstream words(line);
+        long frame = 0;
+        std::string name;
+        words >> frame >> name;
+        if (name == body)
+            found[frame] = line.substr(line.find(name) + name.size());
+    }
+    return found;
+}
+
+TEST_F(RealWindow, RunsTensOfThousandsOfFramesWithoutDriftOrGrowth)
+{
+    // Poses do not depend on the window's size, and a small window makes frames quick; so the
+    // program runs in one, long enough for dozens of laps of every body.
+    constexpr long lastFrame = 20000;
+    constexpr long settled = 5000;  // frames after which memory must stay flat
+    const struct {
+        const char* body;
+        long early;  // a frame from which the body's path repeats
+        long lap;    // frames in one lap
+    } laps[] = {{"teapot", 492, 535}, {"sphere", 1, 361}, {"torus", 1, 360}};
+
+    const auto lateFrame = [&](const auto& lap) { return lap.early + (lastFrame - lap.early) / lap.lap * lap.lap; };
+    std::string script;
+    for (const auto& lap : laps)
+        script += std::to_string(lap.early) + ":pose " + std::to_string(lateFrame(lap)) + ":pose ";
+    for (long frame = 1000; frame <= lastFrame; frame += 1000)
+        script += std::to_string(frame) + ":rss ";
+    script += std::to_string(lastFrame) + ":mark";
+
+    Session session({}, script.c_str());
+    ASSERT_NE(session.window, 0u);
+    ASSERT_TRUE(xdotool({"windowsize", std::to_string(session.window), "80", "60"}));
+    const std::string probe = session.program.probeFolder();
+    ASSERT_TRUE(waitUntil([&] { return fileExists(probe + "/frame-" + std::to_string(lastFrame) + ".mark"); },
+                          100.0))
+        << "did not reach frame " << lastFrame;
+
+    const std::string poses = readFile(probe + "/poses.txt");
+    for (const auto& lap : laps) {
+        SCOPED_TRACE(lap.body);
+        std::map<long, std::string> seen = posesOf(poses, lap.body);
+        const long late = lateFrame(lap);
+        ASSERT_EQ(seen.count(lap.early) + seen.count(late), 2u);
+        EXPECT_GE(late - lap.early, 30 * lap.lap);
+        EXPECT_EQ(seen[lap.early], seen[late]) << "frame " << lap.early << " and frame " << late;
+    }
+
+    long lowest = LONG_MAX, highest = 0;
+    std::istringstream rss(readFile(probe + "/rss.txt"));
+    long frame = 0, kilobytes = 0, readings = 0;
+    while (rss >> frame >> kilobytes)
+        if (frame >= settled) {
+            lowest = std::min(lowest, kilobytes);
+            highest = std::max(highest, kilobytes);
+            ++readings;
+        }
+    EXPECT_EQ(readings, (lastFrame - settled) / 1000 + 1);
+    EXPECT_LE(highest - lowest, 1024) << "resident memory grew from " << lowest << " kB to " << highest << " kB";
+
+    ASSERT_TRUE(session.pressKey("Escape"));
+    EXPECT_EQ(session.exitStatus(), 0);
 }
 
 }  // namespace

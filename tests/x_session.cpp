@@ -4,6 +4,7 @@
 #include <X11/Xutil.h>
 #include <dirent.h>
 #include <fcntl.h>
+#include <ftw.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -11,6 +12,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -153,6 +155,12 @@ void stopProgram(Program& program)
         waitpid(program.pid, nullptr, 0);
         program.pid = -1;
     }
+}
+
+void removeFolder(const std::string& folder)
+{
+    const auto remove = [](const char* path, const struct stat*, int, FTW*) { return std::remove(path); };
+    nftw(folder.c_str(), remove, 16, FTW_DEPTH | FTW_PHYS);
 }
 
 bool waitUntil(const std::function<bool()>& condition, double seconds)

@@ -40,6 +40,7 @@ Program launch(const std::vector<std::string>& arguments = {}, const char* probe
 // The exit status, 128 + the signal for a killed process, or -1 if it is still running.
 int waitForExit(Program& program, double seconds);
 void stopProgram(Program& program);
+void removeFolder(const std::string& folder);
 
 bool waitUntil(const std::function<bool()>& condition, double seconds);
 void pauseFor(double seconds);
