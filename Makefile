@@ -6,8 +6,8 @@ JOBS     := $(shell nproc 2>/dev/null || echo 2)
 
 # What building needs, what the tests need on top, and what the benchmark needs on top of that.
 BUILD_PACKAGES := cmake g++ make pkg-config freeglut3-dev libglu1-mesa-dev libgl-dev
-TEST_PACKAGES  := $(BUILD_PACKAGES) libgtest-dev libx11-dev xvfb xauth xdotool x11-utils \
-                  libgl1-mesa-dri
+TEST_PACKAGES  := $(BUILD_PACKAGES) libgtest-dev libx11-dev zlib1g-dev xvfb xauth xdotool \
+                  x11-utils libgl1-mesa-dri
 BENCH_PACKAGES := $(TEST_PACKAGES) libbenchmark-dev mesa-utils
 
 .PHONY: run build test sanitize bench pictures clean
@@ -43,6 +43,15 @@ sanitize:
 	@cmake -S . -B $(SANITIZE) -DCMAKE_BUILD_TYPE=Debug -DTEZMO_SANITIZE=ON >/dev/null
 	@cmake --build $(SANITIZE) -j $(JOBS)
 	@cd $(SANITIZE) && $(SANITIZE_ENV) ctest --output-on-failure
+
+# The README's pictures, remade from the program's own frames on a private X server.
+pictures:
+	@tools/ensure-packages $(TEST_PACKAGES)
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS)
+	@mkdir -p docs
+	@./$(BUILD)/tools/pictures/make_pictures docs
+	@ls -l docs
 
 clean:
 	rm -rf $(BUILD) $(SANITIZE)

@@ -9,7 +9,8 @@
 //
 // picture writes frame-N.ppm (the back buffer just before it is shown); pose adds to poses.txt
 // "N body m0 .. m15", the model-view matrix each solid is drawn with; rss and clock add
-// "N value" lines to rss.txt (kB) and clock.txt (CLOCK_MONOTONIC, ns); mark writes frame-N.mark.
+// "N value" lines to rss.txt (kB) and clock.txt (CLOCK_MONOTONIC, ns, once the frame is shown);
+// renderer adds the GL renderer and version to renderer.txt; mark writes frame-N.mark.
 // key, menu and reshape run after frame N is shown, as GLUT would between two frames.
 //
 // A test may also ask for "the next frame" while the program runs: it creates the file request
@@ -29,7 +30,7 @@
 
 namespace {
 
-enum class Action { picture, pose, rss, clock, mark, key, menu, reshape };
+enum class Action { picture, pose, rss, clock, renderer, mark, key, menu, reshape };
 
 struct Step {
     Action action;
@@ -68,6 +69,7 @@ bool parseStep(const std::string& word, long& frame, Step& step)
     static const std::map<std::string, Action> actions = {
         {"picture", Action::picture}, {"pose", Action::pose},   {"rss", Action::rss},
         {"clock", Action::clock},     {"mark", Action::mark},   {"key", Action::key},
+        {"renderer", Action::renderer},
         {"menu", Action::menu},       {"reshape", Action::reshape}};
     const auto found = actions.find(action);
     if (found == actions.end())
@@ -180,18 +182,32 @@ long residentKilobytes()
     return resident * 4;
 }
 
+// Taken once the frame has been handed to the window system, so the time is when it was shown.
+void recordClock()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    appendLine("clock.txt", std::to_string(probe.frame) + " " +
+                                std::to_string(now.tv_sec * 1000000000LL + now.tv_nsec));
+}
+
+void recordRenderer()
+{
+    const auto text = [](GLenum name) {
+        const GLubyte* value = glGetString(name);
+        return value ? reinterpret_cast<const char*>(value) : "unknown";
+    };
+    appendLine("renderer.txt", std::string(text(GL_RENDERER)) + ", OpenGL " + text(GL_VERSION));
+}
+
 void recordFindings()
 {
+    if (wanted(Action::renderer))
+        recordRenderer();
     if (wanted(Action::picture))
         savePicture();
     if (wanted(Action::rss))
         appendLine("rss.txt", std::to_string(probe.frame) + " " + std::to_string(residentKilobytes()));
-    if (wanted(Action::clock)) {
-        timespec now{};
-        clock_gettime(CLOCK_MONOTONIC, &now);
-        appendLine("clock.txt", std::to_string(probe.frame) + " " +
-                                    std::to_string(now.tv_sec * 1000000000LL + now.tv_nsec));
-    }
     if (wanted(Action::mark))
         writeWhole("frame-" + std::to_string(probe.frame) + ".mark", {});
     if (probe.frame == probe.requestedFrame) {
@@ -241,6 +257,8 @@ void glutSwapBuffers()
     recordFindings();
     static auto real = next<void (*)()>("glutSwapBuffers");
     real();
+    if (wanted(Action::clock))
+        recordClock();
     runInput();
     ++probe.frame;
     takeRequest();
