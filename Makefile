@@ -6,9 +6,15 @@ JOBS     := $(shell nproc 2>/dev/null || echo 2)
 
 # What building needs, what the tests need on top, and what the benchmark needs on top of that.
 BUILD_PACKAGES := cmake g++ make pkg-config freeglut3-dev libglu1-mesa-dev libgl-dev
-TEST_PACKAGES  := $(BUILD_PACKAGES) libgtest-dev libx11-dev zlib1g-dev xvfb xauth xdotool \
-                  x11-utils libgl1-mesa-dri
-BENCH_PACKAGES := $(TEST_PACKAGES) libbenchmark-dev mesa-utils
+TEST_PACKAGES  := $(BUILD_PACKAGES) libgtest-dev libx11-dev zlib1g-dev xvfb xdotool \
+                  libgl1-mesa-dri
+BENCH_PACKAGES := $(TEST_PACKAGES) libbenchmark-dev
+
+# `make build` and `make run` configure the program alone, which needs only the build
+# packages; the other commands install more and configure the tests, the benchmark and the
+# picture maker too.
+CONFIGURE      = cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=$(1) >/dev/null
+BUILD_ALL      = $(call CONFIGURE,ON) && cmake --build $(BUILD) -j $(JOBS)
 
 .PHONY: run build test sanitize bench pictures clean
 
@@ -18,21 +24,21 @@ run: build
 
 build:
 	@tools/ensure-packages $(BUILD_PACKAGES)
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-	@cmake --build $(BUILD) -j $(JOBS)
+	@$(call CONFIGURE,OFF)
+	@cmake --build $(BUILD) -j $(JOBS) --target tezmo
 
 test:
 	@tools/ensure-packages $(TEST_PACKAGES)
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-	@cmake --build $(BUILD) -j $(JOBS)
-	@cd $(BUILD) && ctest --output-on-failure
+	@$(BUILD_ALL)
+	@cd $(BUILD) && ctest --output-on-failure --no-tests=error
 
 # The whole suite once more, built with AddressSanitizer and UndefinedBehaviorSanitizer. The
 # frame probe is preloaded ahead of the sanitizer runtime, which is safe here but which ASan
 # would refuse by default. Leaks inside the GL driver, GLUT and Xlib are suppressed by library;
 # Mesa unloads its driver before the leak check runs, so the program under test gets the driver
 # preloaded, which keeps it mapped and its leaks named.
-GL_DRIVER    := $(firstword $(wildcard /usr/lib/*/dri/swrast_dri.so /usr/lib/dri/swrast_dri.so))
+# The driver is looked up when the suite runs, after the packages are installed.
+GL_DRIVER    := $$(ls /usr/lib/*/dri/swrast_dri.so /usr/lib/dri/swrast_dri.so 2>/dev/null | head -n 1)
 SANITIZE_ENV := ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=1 \
                 TEZMO_TEST_PRELOAD=$(GL_DRIVER) \
                 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
@@ -42,13 +48,21 @@ sanitize:
 	@tools/ensure-packages $(TEST_PACKAGES)
 	@cmake -S . -B $(SANITIZE) -DCMAKE_BUILD_TYPE=Debug -DTEZMO_SANITIZE=ON >/dev/null
 	@cmake --build $(SANITIZE) -j $(JOBS)
-	@cd $(SANITIZE) && $(SANITIZE_ENV) ctest --output-on-failure
+	@cd $(SANITIZE) && $(SANITIZE_ENV) ctest --output-on-failure --no-tests=error
+
+# Frame rates, time to the first frame and peak memory of the program next to a bare
+# clear-and-swap program, on a private X server; then the motion steps alone.
+bench:
+	@tools/ensure-packages $(BENCH_PACKAGES)
+	@$(BUILD_ALL)
+	@./$(BUILD)/bench/frame_bench
+	@echo
+	@./$(BUILD)/bench/motion_bench
 
 # The README's pictures, remade from the program's own frames on a private X server.
 pictures:
 	@tools/ensure-packages $(TEST_PACKAGES)
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-	@cmake --build $(BUILD) -j $(JOBS)
+	@$(BUILD_ALL)
 	@mkdir -p docs
 	@./$(BUILD)/tools/pictures/make_pictures docs
 	@ls -l docs

@@ -8,6 +8,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -55,7 +57,7 @@ Rgb Image::at(int x, int y) const
     return {rgb[i], rgb[i + 1], rgb[i + 2]};
 }
 
-bool startPrivateXServer()
+bool startPrivateXServer(int width, int height)
 {
     int ready[2];
     if (pipe(ready) != 0)
@@ -66,7 +68,8 @@ bool startPrivateXServer()
         redirect(STDOUT_FILENO, "/dev/null");
         redirect(STDERR_FILENO, "/dev/null");
         std::vector<std::string> words = {"Xvfb", "-displayfd", std::to_string(ready[1]),
-                                          "-screen", "0", "1280x1024x24", "-nolisten", "tcp"};
+                                          "-screen", "0", std::to_string(width) + "x" + std::to_string(height) + "x24",
+                                          "-nolisten", "tcp"};
         execvp("Xvfb", argvOf(words).data());
         _exit(127);
     }
@@ -102,6 +105,12 @@ Display* xDisplay() { return display; }
 
 Program launch(const std::vector<std::string>& arguments, const char* probeScript)
 {
+    return launchProgram(TEZMO_PROGRAM, arguments, probeScript);
+}
+
+Program launchProgram(const std::string& path, const std::vector<std::string>& arguments,
+                      const char* probeScript)
+{
     Program program;
     program.folder = freshFolder();
     const std::string work = program.folder + "/work";
@@ -110,6 +119,9 @@ Program launch(const std::vector<std::string>& arguments, const char* probeScrip
     mkdir(home.c_str(), 0755);
     mkdir(program.probeFolder().c_str(), 0755);
 
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    program.startedNs = now.tv_sec * 1000000000LL + now.tv_nsec;
     program.pid = fork();
     if (program.pid == 0) {
         if (chdir(work.c_str()) != 0)
@@ -129,9 +141,9 @@ Program launch(const std::vector<std::string>& arguments, const char* probeScrip
             setenv("FRAME_PROBE_DIR", program.probeFolder().c_str(), 1);
             setenv("FRAME_PROBE_SCRIPT", probeScript, 1);
         }
-        std::vector<std::string> words = {TEZMO_PROGRAM};
+        std::vector<std::string> words = {path};
         words.insert(words.end(), arguments.begin(), arguments.end());
-        execv(TEZMO_PROGRAM, argvOf(words).data());
+        execv(path.c_str(), argvOf(words).data());
         _exit(127);
     }
     return program;
@@ -140,11 +152,13 @@ Program launch(const std::vector<std::string>& arguments, const char* probeScrip
 int waitForExit(Program& program, double seconds)
 {
     int status = 0;
-    const bool ended = waitUntil([&] { return waitpid(program.pid, &status, WNOHANG) == program.pid; },
+    rusage usage{};
+    const bool ended = waitUntil([&] { return wait4(program.pid, &status, WNOHANG, &usage) == program.pid; },
                                  seconds);
     if (!ended)
         return -1;
     program.pid = -1;
+    program.peakResidentKb = usage.ru_maxrss;
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 

@@ -23,19 +23,24 @@ struct Image {
 };
 
 // Starts Xvfb on a free display of its own and points DISPLAY at it; false if it would not start.
-bool startPrivateXServer();
+bool startPrivateXServer(int width = 1280, int height = 1024);
 void stopPrivateXServer();
 Display* xDisplay();
 
 struct Program {
     pid_t pid = -1;
     std::string folder;  // holds work/ (its current folder), home/, probe/, stdout and stderr
+    long long startedNs = 0;   // CLOCK_MONOTONIC just before it was started
+    long peakResidentKb = 0;   // its peak resident memory, known once it has ended
     std::string probeFolder() const { return folder + "/probe"; }
 };
 
 // Runs the program with these arguments in a fresh folder; with a probe script (even an empty
 // one) the frame probe is preloaded.
 Program launch(const std::vector<std::string>& arguments = {}, const char* probeScript = nullptr);
+// The same for another program.
+Program launchProgram(const std::string& path, const std::vector<std::string>& arguments,
+                      const char* probeScript);
 
 // The exit status, 128 + the signal for a killed process, or -1 if it is still running.
 int waitForExit(Program& program, double seconds);
