@@ -8,6 +8,7 @@
 #include <cmath>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "x_session.h"
 
@@ -525,17 +526,23 @@ TEST_F(RealWindow, RunsTensOfThousandsOfFramesWithoutDriftOrGrowth)
         EXPECT_EQ(seen[lap.early], seen[late]) << "frame " << lap.early << " and frame " << late;
     }
 
-    long lowest = LONG_MAX, highest = 0;
+    // Memory may rise for a moment and fall back (the allocator's own business); what must not
+    // happen is a rise that stays. So the typical reading of the last stretch is set against
+    // that of the first stretch after settling: a leak of even 30 bytes a frame would show.
+    std::vector<long> readings;
     std::istringstream rss(readFile(probe + "/rss.txt"));
-    long frame = 0, kilobytes = 0, readings = 0;
+    long frame = 0, kilobytes = 0;
     while (rss >> frame >> kilobytes)
-        if (frame >= settled) {
-            lowest = std::min(lowest, kilobytes);
-            highest = std::max(highest, kilobytes);
-            ++readings;
-        }
-    EXPECT_EQ(readings, (lastFrame - settled) / 1000 + 1);
-    EXPECT_LE(highest - lowest, 1024) << "resident memory grew from " << lowest << " kB to " << highest << " kB";
+        if (frame >= settled)
+            readings.push_back(kilobytes);
+    ASSERT_EQ(readings.size(), std::size_t((lastFrame - settled) / 1000 + 1));
+    const auto medianOf = [](std::vector<long> values) {
+        std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+        return values[values.size() / 2];
+    };
+    const long early = medianOf({readings.begin(), readings.begin() + 5});
+    const long late = medianOf({readings.end() - 5, readings.end()});
+    EXPECT_LE(late - early, 256) << "resident memory grew from " << early << " kB to " << late << " kB";
 
     ASSERT_TRUE(session.pressKey("Escape"));
     EXPECT_EQ(session.exitStatus(), 0);
