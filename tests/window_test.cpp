@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <map>
 #include <cmath>
@@ -350,24 +351,33 @@ void litRuns(const Image& image, Pixel centre, int& across, int& down)
     down = run(0, 1) + run(0, -1) - 1;
 }
 
-// Where each body's centre is in eye space in one frame, from the probe's pose lines
-// "frame body m0 .. m15" (the model-view matrix's translation is m12..m14).
-std::map<std::string, Vec> bodiesInEyeSpace(const std::string& poses, long frame)
+// The probe's pose lines "frame body m0 .. m15": each body's model-view matrix, by frame and body.
+using Matrix = std::array<double, 16>;
+std::map<std::pair<long, std::string>, Matrix> posesIn(const std::string& poses)
 {
-    std::map<std::string, Vec> bodies;
+    std::map<std::pair<long, std::string>, Matrix> found;
     std::istringstream lines(poses);
     std::string line;
     while (std::getline(lines, line)) {
         std::istringstream words(line);
-        long number = 0;
+        long frame = 0;
         std::string body;
-        double m[16];
-        words >> number >> body;
+        Matrix m{};
+        words >> frame >> body;
         for (double& value : m)
             words >> value;
-        if (number == frame)
-            bodies[body] = {m[12], m[13], m[14]};
+        found[{frame, body}] = m;
     }
+    return found;
+}
+
+// Where each body's centre is in eye space in one frame: the matrix's translation, m12..m14.
+std::map<std::string, Vec> bodiesInEyeSpace(const std::string& poses, long frame)
+{
+    std::map<std::string, Vec> bodies;
+    for (const auto& [key, m] : posesIn(poses))
+        if (key.first == frame)
+            bodies[key.second] = {m[12], m[13], m[14]};
     return bodies;
 }
 
@@ -470,24 +480,6 @@ TEST_F(RealWindow, SurvivesThousandsOfFramesOfResizesKeysAndMenuValues)
     EXPECT_EQ(readFile(session.program.folder + "/stderr"), "");
 }
 
-
-// The pose lines ("N body m0 .. m15") of one body, by frame, as the probe wrote them.
-std::map<long, std::string> posesOf(const std::string& poses, const std::string& body)
-{
-    std::map<long, std::string> found;
-    std::istringstream lines(poses);
-    std::string line;
-    while (std::getline(lines, line)) {
-        std::istringstream words(line);
-        long frame = 0;
-        std::string name;
-        words >> frame >> name;
-        if (name == body)
-            found[frame] = line.substr(line.find(name) + name.size());
-    }
-    return found;
-}
-
 TEST_F(RealWindow, RunsTensOfThousandsOfFramesWithoutDriftOrGrowth)
 {
     // Poses do not depend on the window's size, and a small window makes frames quick; so the
@@ -516,14 +508,14 @@ TEST_F(RealWindow, RunsTensOfThousandsOfFramesWithoutDriftOrGrowth)
                           100.0))
         << "did not reach frame " << lastFrame;
 
-    const std::string poses = readFile(probe + "/poses.txt");
+    const auto poses = posesIn(readFile(probe + "/poses.txt"));
     for (const auto& lap : laps) {
         SCOPED_TRACE(lap.body);
-        std::map<long, std::string> seen = posesOf(poses, lap.body);
-        const long late = lateFrame(lap);
-        ASSERT_EQ(seen.count(lap.early) + seen.count(late), 2u);
-        EXPECT_GE(late - lap.early, 30 * lap.lap);
-        EXPECT_EQ(seen[lap.early], seen[late]) << "frame " << lap.early << " and frame " << late;
+        const auto early = std::make_pair(lap.early, std::string(lap.body));
+        const auto late = std::make_pair(lateFrame(lap), std::string(lap.body));
+        ASSERT_TRUE(poses.count(early) && poses.count(late));
+        EXPECT_GE(late.first - early.first, 30 * lap.lap);
+        EXPECT_EQ(poses.at(early), poses.at(late)) << "frame " << early.first << " and frame " << late.first;
     }
 
     // Memory may rise for a moment and fall back (the allocator's own business); what must not
