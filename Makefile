@@ -34,10 +34,10 @@ test:
 
 # The whole suite once more, built with AddressSanitizer and UndefinedBehaviorSanitizer. The
 # frame probe is preloaded ahead of the sanitizer runtime, which is safe here but which ASan
-# would refuse by default. Leaks inside the GL driver, GLUT and Xlib are suppressed by library;
-# Mesa unloads its driver before the leak check runs, so the program under test gets the driver
-# preloaded, which keeps it mapped and its leaks named.
-# The driver is looked up when the suite runs, after the packages are installed.
+# would refuse by default. Leaks inside the GL driver and Xlib are suppressed by library (see
+# tests/lsan.supp); Mesa unloads its driver before the leak check runs, so the program under
+# test gets the driver preloaded, which keeps it mapped and its leaks named. The driver is
+# looked up when the suite runs, after the packages are installed.
 GL_DRIVER    := $$(ls /usr/lib/*/dri/swrast_dri.so /usr/lib/dri/swrast_dri.so 2>/dev/null | head -n 1)
 SANITIZE_ENV := ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=1 \
                 TEZMO_TEST_PRELOAD=$(GL_DRIVER) \

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -41,13 +40,6 @@ struct Run {
     double peakMb = 0;
 };
 
-long long nowNs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return now.tv_sec * 1000000000LL + now.tv_nsec;
-}
-
 std::map<long, long long> clockOf(const Program& program)
 {
     std::map<long, long long> shownAt;
@@ -77,7 +69,7 @@ Run measure(const Subject& subject, Size size, std::string* renderer)
             const Geometry now = geometryOf(window);
             return now.width == size.width && now.height == size.height;
         }, 20.0);
-        resizedNs = nowNs();
+        resizedNs = monotonicNs();
     }
     const int status = waitForExit(program, patience);
     stopProgram(program);

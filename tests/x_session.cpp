@@ -119,9 +119,7 @@ Program launchProgram(const std::string& path, const std::vector<std::string>& a
     mkdir(home.c_str(), 0755);
     mkdir(program.probeFolder().c_str(), 0755);
 
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    program.startedNs = now.tv_sec * 1000000000LL + now.tv_nsec;
+    program.startedNs = monotonicNs();
     program.pid = fork();
     if (program.pid == 0) {
         if (chdir(work.c_str()) != 0)
@@ -175,6 +173,13 @@ void removeFolder(const std::string& folder)
 {
     const auto remove = [](const char* path, const struct stat*, int, FTW*) { return std::remove(path); };
     nftw(folder.c_str(), remove, 16, FTW_DEPTH | FTW_PHYS);
+}
+
+long long monotonicNs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return now.tv_sec * 1000000000LL + now.tv_nsec;
 }
 
 bool waitUntil(const std::function<bool()>& condition, double seconds)

@@ -47,6 +47,8 @@ int waitForExit(Program& program, double seconds);
 void stopProgram(Program& program);
 void removeFolder(const std::string& folder);
 
+// CLOCK_MONOTONIC in nanoseconds, the clock the frame probe's times are on.
+long long monotonicNs();
 bool waitUntil(const std::function<bool()>& condition, double seconds);
 void pauseFor(double seconds);
 std::string readFile(const std::string& path);
