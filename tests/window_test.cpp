@@ -115,8 +115,9 @@ struct Session {
     Program program;
     Window window = 0;
 
-    explicit Session(const std::vector<std::string>& arguments = {}, const char* probeScript = "")
-        : program(launch(arguments, probeScript))
+    explicit Session(const std::vector<std::string>& arguments = {}, const char* probeScript = "",
+                     const std::vector<std::string>& environment = {})
+        : program(launch(arguments, probeScript, environment))
     {
         window = findWindow("TEZMO", patience);
     }
@@ -500,7 +501,12 @@ TEST_F(RealWindow, RunsTensOfThousandsOfFramesWithoutDriftOrGrowth)
         script += std::to_string(frame) + ":rss ";
     script += std::to_string(lastFrame) + ":mark";
 
-    Session session({}, script.c_str());
+    // glibc raises its threshold for giving a large block a mapping of its own each time such a
+    // block is freed; from then on the large blocks the GL libraries take while drawing come from
+    // the heap, which in some runs grows a megabyte at a time for a minute before it settles.
+    // With the threshold fixed, that settling stays out of the readings; a leak still shows, in
+    // the heap or in mappings that are never given back.
+    Session session({}, script.c_str(), {"MALLOC_MMAP_THRESHOLD_=131072"});
     ASSERT_NE(session.window, 0u);
     ASSERT_TRUE(xdotool({"windowsize", std::to_string(session.window), "80", "60"}));
     const std::string probe = session.program.probeFolder();

@@ -103,13 +103,14 @@ void stopPrivateXServer()
 
 Display* xDisplay() { return display; }
 
-Program launch(const std::vector<std::string>& arguments, const char* probeScript)
+Program launch(const std::vector<std::string>& arguments, const char* probeScript,
+               const std::vector<std::string>& environment)
 {
-    return launchProgram(TEZMO_PROGRAM, arguments, probeScript);
+    return launchProgram(TEZMO_PROGRAM, arguments, probeScript, environment);
 }
 
 Program launchProgram(const std::string& path, const std::vector<std::string>& arguments,
-                      const char* probeScript)
+                      const char* probeScript, const std::vector<std::string>& environment)
 {
     Program program;
     program.folder = freshFolder();
@@ -138,6 +139,10 @@ Program launchProgram(const std::string& path, const std::vector<std::string>& a
         if (probeScript) {
             setenv("FRAME_PROBE_DIR", program.probeFolder().c_str(), 1);
             setenv("FRAME_PROBE_SCRIPT", probeScript, 1);
+        }
+        for (const std::string& setting : environment) {
+            const std::size_t equals = setting.find('=');
+            setenv(setting.substr(0, equals).c_str(), setting.substr(equals + 1).c_str(), 1);
         }
         std::vector<std::string> words = {path};
         words.insert(words.end(), arguments.begin(), arguments.end());

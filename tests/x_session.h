@@ -36,11 +36,12 @@ struct Program {
 };
 
 // Runs the program with these arguments in a fresh folder; with a probe script (even an empty
-// one) the frame probe is preloaded.
-Program launch(const std::vector<std::string>& arguments = {}, const char* probeScript = nullptr);
+// one) the frame probe is preloaded. `environment` holds "NAME=value" settings for it alone.
+Program launch(const std::vector<std::string>& arguments = {}, const char* probeScript = nullptr,
+               const std::vector<std::string>& environment = {});
 // The same for another program.
 Program launchProgram(const std::string& path, const std::vector<std::string>& arguments,
-                      const char* probeScript);
+                      const char* probeScript, const std::vector<std::string>& environment = {});
 
 // The exit status, 128 + the signal for a killed process, or -1 if it is still running.
 int waitForExit(Program& program, double seconds);
