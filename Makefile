@@ -2,6 +2,7 @@
 
 BUILD    := build
 SANITIZE := build-sanitize
+WINDOWS  := build-windows
 JOBS     := $(shell nproc 2>/dev/null || echo 2)
 
 # What building needs, what the tests need on top, and what the benchmark needs on top of that.
@@ -9,6 +10,12 @@ BUILD_PACKAGES := cmake g++ make pkg-config freeglut3-dev libglu1-mesa-dev libgl
 TEST_PACKAGES  := $(BUILD_PACKAGES) libgtest-dev libx11-dev zlib1g-dev xvfb xdotool \
                   libgl1-mesa-dri
 BENCH_PACKAGES := $(TEST_PACKAGES) libbenchmark-dev
+# The Windows build: Debian's mingw-w64, and dpkg-dev to unpack freeglut's source package;
+# its tests run it under wine and trace it with apitrace.
+WINDOWS_PACKAGES := cmake make dpkg-dev g++-mingw-w64-x86-64-win32 binutils-mingw-w64-x86-64 \
+                    mingw-w64-x86-64-dev
+WINE_PACKAGES    := $(TEST_PACKAGES) $(WINDOWS_PACKAGES) wine wine64 apitrace
+TOOLCHAIN        := $(CURDIR)/cmake/mingw-w64-x86_64.cmake
 
 # `make build` and `make run` configure the program alone, which needs only the build
 # packages; the other commands install more and configure the tests, the benchmark and the
@@ -16,7 +23,7 @@ BENCH_PACKAGES := $(TEST_PACKAGES) libbenchmark-dev
 CONFIGURE      = cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=$(1) >/dev/null
 BUILD_ALL      = $(call CONFIGURE,ON) && cmake --build $(BUILD) -j $(JOBS)
 
-.PHONY: run build test sanitize bench pictures clean
+.PHONY: run build test sanitize bench pictures windows test-windows clean
 
 run: build
 	@if [ -z "$$DISPLAY" ]; then echo "make run: no display (DISPLAY is not set)"; exit 1; fi
@@ -30,7 +37,7 @@ build:
 test:
 	@tools/ensure-packages $(TEST_PACKAGES)
 	@$(BUILD_ALL)
-	@cd $(BUILD) && ctest --output-on-failure --no-tests=error
+	@cd $(BUILD) && ctest -LE windows --output-on-failure --no-tests=error
 
 # The whole suite once more, built with AddressSanitizer and UndefinedBehaviorSanitizer. The
 # frame probe is preloaded ahead of the sanitizer runtime, which is safe here but which ASan
@@ -48,7 +55,7 @@ sanitize:
 	@tools/ensure-packages $(TEST_PACKAGES)
 	@cmake -S . -B $(SANITIZE) -DCMAKE_BUILD_TYPE=Debug -DTEZMO_SANITIZE=ON >/dev/null
 	@cmake --build $(SANITIZE) -j $(JOBS)
-	@cd $(SANITIZE) && $(SANITIZE_ENV) ctest --output-on-failure --no-tests=error
+	@cd $(SANITIZE) && $(SANITIZE_ENV) ctest -LE windows --output-on-failure --no-tests=error
 
 # Frame rates, time to the first frame and peak memory of the program next to a bare
 # clear-and-swap program, on a private X server; then the motion steps alone.
@@ -67,5 +74,20 @@ pictures:
 	@./$(BUILD)/tools/pictures/make_pictures docs
 	@ls -l docs
 
+# tezmo.exe, a 64-bit Windows console program that needs only Windows' own DLLs: cross-built
+# with mingw-w64 against freeglut built here, once, from Debian's freeglut source package.
+windows:
+	@tools/ensure-packages $(WINDOWS_PACKAGES)
+	@tools/windows/build-freeglut $(WINDOWS)/freeglut $(TOOLCHAIN)
+	@cmake -S . -B $(WINDOWS) -DCMAKE_TOOLCHAIN_FILE=$(TOOLCHAIN) -DCMAKE_BUILD_TYPE=Release \
+	       -DFreeGLUT_DIR=$(CURDIR)/$(WINDOWS)/freeglut/lib/cmake/FreeGLUT -DBUILD_TESTING=OFF >/dev/null
+	@cmake --build $(WINDOWS) -j $(JOBS) --target tezmo
+
+# tezmo.exe under wine on a private X server, set against the Linux build.
+test-windows: windows
+	@tools/ensure-packages $(WINE_PACKAGES)
+	@$(BUILD_ALL)
+	@cd $(BUILD) && ctest -L windows --output-on-failure --no-tests=error
+
 clean:
-	rm -rf $(BUILD) $(SANITIZE)
+	rm -rf $(BUILD) $(SANITIZE) $(WINDOWS)

@@ -1,5 +1,5 @@
 // The user's controls: Escape, and the right-button menu that picks the camera or exits.
-#include <GL/glut.h>
+#include "scene/glut_headers.h"
 
 #include <cstdlib>
 

@@ -1,5 +1,5 @@
 // TEZMO: a teapot, a sphere and a torus moving about the origin, in one GLUT window.
-#include <GL/glut.h>
+#include "scene/glut_headers.h"
 
 #include "app_shell.h"
 #include "scene/frame_renderer.h"

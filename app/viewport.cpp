@@ -1,5 +1,5 @@
 // Keeps the picture undistorted and filling the window at any size.
-#include <GL/glut.h>
+#include "scene/glut_headers.h"
 
 #include "app_shell.h"
 

@@ -1,7 +1,7 @@
 // Drawing one frame: camera, light, and the three bodies in their materials.
 #pragma once
 
-#include <GL/glut.h>
+#include "glut_headers.h"
 
 // How a body's surface reflects light: RGBA reflectances and a specular exponent.
 struct Material {

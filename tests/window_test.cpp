@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "scene_pictures.h"
 #include "x_session.h"
 
 namespace {
@@ -31,49 +32,6 @@ protected:
 };
 
 constexpr double patience = 20.0;  // seconds any one condition may take to come true
-
-// ---- What a picture shows -------------------------------------------------------------------
-
-enum class Hue { black, teapot, sphere, torus, other };
-
-// The lit colours of the three materials under the white light: the teapot olive yellow (red and
-// green equal), the sphere gold (green well below red, little blue), the torus a greyish violet
-// (green below both red and blue).
-Hue hueOf(Rgb c)
-{
-    const int brightest = std::max({c.red, c.green, c.blue});
-    if (brightest < 8)
-        return Hue::black;
-    if (std::abs(c.red - c.green) <= std::max(6, c.red / 10) && c.blue < c.red * 8 / 10)
-        return Hue::teapot;
-    if (c.green < c.red * 9 / 10 && c.green > c.red / 2 && c.blue < c.green * 6 / 10)
-        return Hue::sphere;
-    if (c.green < c.red && c.green < c.blue)
-        return Hue::torus;
-    return Hue::other;
-}
-
-// The hue most of the pixels within `radius` of (x, y) have.
-Hue hueAround(const Image& image, int x, int y, int radius = 3)
-{
-    int counts[5] = {};
-    for (int dy = -radius; dy <= radius; ++dy)
-        for (int dx = -radius; dx <= radius; ++dx) {
-            const int px = x + dx, py = y + dy;
-            if (px >= 0 && py >= 0 && px < image.width && py < image.height)
-                ++counts[static_cast<int>(hueOf(image.at(px, py)))];
-        }
-    return static_cast<Hue>(std::max_element(counts, counts + 5) - counts);
-}
-
-bool isBlack(const Image& image, int x, int y, int radius)
-{
-    for (int dy = -radius; dy <= radius; ++dy)
-        for (int dx = -radius; dx <= radius; ++dx)
-            if (hueOf(image.at(x + dx, y + dy)) != Hue::black)
-                return false;
-    return true;
-}
 
 // ---- Where a world point lands in the picture -----------------------------------------------
 
@@ -178,23 +136,6 @@ bool noMenuOpens(Window except)
 
 constexpr int menuEntries = 3;
 
-// The lines of text in a picture of a menu: bands of rows with dark pixels inside its bevel.
-int textLines(const Image& menu)
-{
-    int lines = 0;
-    bool inLine = false;
-    for (int y = 4; y < menu.height - 4; ++y) {
-        bool text = false;
-        for (int x = 4; x < menu.width - 4 && !text; ++x) {
-            const Rgb c = menu.at(x, y);
-            text = c.red + c.green + c.blue < 200;
-        }
-        lines += text && !inLine;
-        inLine = text;
-    }
-    return lines;
-}
-
 // Opens the menu with the right button at the middle of the window, drags onto entry `index`
 // (from 0, top to bottom) and lets go there, as a person picks a pop-up menu entry.
 bool chooseMenuEntry(Session& session, int index)
@@ -212,24 +153,6 @@ bool chooseMenuEntry(Session& session, int index)
     return xdotool({"mousemove", std::to_string(entryX - 5), std::to_string(entryY)}) &&
            xdotool({"mousemove", std::to_string(entryX), std::to_string(entryY)}) &&
            xdotool({"mouseup", "3"}) && waitUntil([&] { return noMenuOpens(session.window); }, patience);
-}
-
-bool middleIsTorus(const Image& image)
-{
-    return hueAround(image, image.width / 2, image.height / 2, 6) == Hue::torus;
-}
-
-bool middleIsEmpty(const Image& image)
-{
-    return isBlack(image, image.width / 2, image.height / 2, 6);
-}
-
-bool showsSomething(const Image& image)
-{
-    for (std::size_t i = 0; i < image.rgb.size(); i += 3 * 7)
-        if (image.rgb[i] > 20 || image.rgb[i + 1] > 20 || image.rgb[i + 2] > 20)
-            return true;
-    return false;
 }
 
 // ---- The tests ------------------------------------------------------------------------------

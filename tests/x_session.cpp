@@ -331,19 +331,28 @@ Image readPpm(const std::string& path)
     return image;
 }
 
-bool xdotool(const std::vector<std::string>& arguments)
+int runCommand(const std::vector<std::string>& command, const std::string& outputPath)
 {
-    std::vector<std::string> words = {"xdotool"};
-    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<std::string> words = command;
     const pid_t pid = fork();
     if (pid == 0) {
-        execvp("xdotool", argvOf(words).data());
+        if (!outputPath.empty())
+            redirect(STDOUT_FILENO, outputPath);
+        execvp(words[0].c_str(), argvOf(words).data());
         _exit(127);
     }
     int status = 0;
     waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+bool xdotool(const std::vector<std::string>& arguments)
+{
+    std::vector<std::string> words = {"xdotool"};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    const bool ok = runCommand(words) == 0;
     XSync(display, False);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return ok;
 }
 
 long requestFrame(const Program& program, double seconds)

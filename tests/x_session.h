@@ -71,6 +71,10 @@ Image grabScreen(Window window);
 Image grabPart(Window window, const Geometry& part);
 Image readPpm(const std::string& path);
 
+// Runs a command found on the PATH and waits for it; its standard output goes to outputPath
+// when one is given. Returns its exit status, as waitForExit does.
+int runCommand(const std::vector<std::string>& command, const std::string& outputPath = "");
+
 // Runs xdotool with these arguments and waits for it; true if it succeeded.
 bool xdotool(const std::vector<std::string>& arguments);
 

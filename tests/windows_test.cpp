@@ -1,0 +1,418 @@
+// tezmo.exe, the Windows build, under wine on a private X server: its window, its menu and its
+// keys as a person on Windows uses them, what it prints, and its frames set call for call and
+// picture for picture against the Linux build's.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "gl_trace.h"
+#include "scene_pictures.h"
+#include "x_session.h"
+
+namespace {
+
+constexpr double patience = 30.0;  // seconds any one condition may take to come true under wine
+
+// One X server and one fresh wine prefix for the whole suite. wine's own diagnostics are
+// switched off (WINEDEBUG), so what remains on standard error is the program's own; and wine
+// is told not to offer its .NET and browser add-ons, which would open dialogs of their own.
+class WineOnPrivateXServer : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        if (!startPrivateXServer())
+            return;
+        char pattern[] = "/tmp/tezmo-wine-XXXXXX";
+        if (const char* made = mkdtemp(pattern))
+            prefix = made;
+        setenv("WINEPREFIX", (prefix + "/prefix").c_str(), 1);
+        setenv("WINEDEBUG", "-all", 1);
+        setenv("WINEDLLOVERRIDES", "mscoree,mshtml=", 1);
+        ready = runCommand({"wineboot", "--init"}) == 0 && runCommand({"wineserver", "--wait"}) == 0;
+    }
+    void TearDown() override
+    {
+        runCommand({"wineserver", "--kill"});
+        if (!prefix.empty())
+            removeFolder(prefix);
+        stopPrivateXServer();
+    }
+
+    bool ready = false;
+    std::string prefix;
+};
+
+auto* const wine = static_cast<WineOnPrivateXServer*>(
+    ::testing::AddGlobalTestEnvironment(new WineOnPrivateXServer));
+
+class WineWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NE(xDisplay(), nullptr) << "Xvfb would not start";
+        ASSERT_TRUE(wine->ready) << "wine would not make its prefix";
+        ASSERT_TRUE(fileExists(TEZMO_WINDOWS_PROGRAM)) << TEZMO_WINDOWS_PROGRAM << " is not built";
+    }
+};
+
+std::string windowsPath(std::string path)
+{
+    std::replace(path.begin(), path.end(), '/', '\\');
+    return "Z:" + path;  // wine's drive for the Unix root
+}
+
+// A running tezmo.exe, and every wine process ended at the end of the test whatever happens.
+// On Windows DISPLAY is not set; under wine it is, for wine's own connection to the X server,
+// and wine hands it on to the program. So the program is started as Windows starts it, through
+// a command prompt that first removes DISPLAY from its environment, unless a test asks for the
+// variable to be left there. `tracer` goes in front of wine, to record its GL calls.
+struct WineSession {
+    Program program;
+    Window window = 0;
+
+    explicit WineSession(bool keepDisplayVariable = false, const std::vector<std::string>& tracer = {})
+    {
+        std::vector<std::string> command = tracer;
+        command.push_back("/usr/bin/wine");
+        if (!keepDisplayVariable)
+            command.insert(command.end(), {"cmd", "/c", "set", "DISPLAY=&&"});
+        command.push_back(windowsPath(TEZMO_WINDOWS_PROGRAM));
+        program = launchProgram(command[0], {command.begin() + 1, command.end()}, nullptr);
+        window = findWindow("TEZMO", patience);
+    }
+    ~WineSession()
+    {
+        runCommand({"wineserver", "--kill"});
+        stopProgram(program);
+        if (!::testing::Test::HasFailure())
+            removeFolder(program.folder);
+    }
+
+    bool waitForPicture(const std::function<bool(const Image&)>& holds)
+    {
+        Image last;
+        const bool ok = waitUntil([&] { last = grab(window); return last.width > 0 && holds(last); },
+                                  patience);
+        if (!ok)
+            writePpm(last, program.folder + "/last-seen.ppm");
+        return ok;
+    }
+
+    bool clickAt(int x, int y, const char* button)
+    {
+        return xdotool({"mousemove", std::to_string(x), std::to_string(y), "click", button});
+    }
+
+    // Under wine the window has the keyboard only once it has been clicked (see the README), so
+    // a left click, which the program ignores, goes first.
+    bool pressKey(const char* key)
+    {
+        const Geometry at = geometryOf(window);
+        return clickAt(at.x + at.width / 2, at.y + at.height / 2, "1") && xdotool({"key", key});
+    }
+
+    int exitStatus() { return waitForExit(program, patience); }
+};
+
+bool menuIsOpen()
+{
+    return findWindow("freeglut menu", 0.0) != 0;
+}
+
+constexpr int menuEntries = 3;
+
+// Opens the menu with a right click in the middle of the window and clicks entry `index` (from
+// 0, top to bottom): the way of choosing that works under wine (see the README).
+bool chooseMenuEntry(WineSession& session, int index)
+{
+    const Geometry window = geometryOf(session.window);
+    if (!session.clickAt(window.x + window.width / 2, window.y + window.height / 2, "3"))
+        return false;
+    const Window menu = findWindow("freeglut menu", patience);
+    if (!menu)
+        return false;
+    const Geometry box = geometryOf(menu);
+    return session.clickAt(box.x + box.width / 2, box.y + box.height * (2 * index + 1) / (2 * menuEntries), "1") &&
+           waitUntil([] { return !menuIsOpen(); }, patience);
+}
+
+// ---- The .exe itself ------------------------------------------------------------------------
+
+std::string outputOf(const std::vector<std::string>& command)
+{
+    char pattern[] = "/tmp/tezmo-output-XXXXXX";
+    const int fd = mkstemp(pattern);
+    close(fd);
+    runCommand(command, pattern);
+    const std::string output = readFile(pattern);
+    unlink(pattern);
+    return output;
+}
+
+TEST(WindowsProgram, IsAConsoleProgramThatNeedsOnlyWindowsOwnLibraries)
+{
+    const std::string headers = outputOf({"x86_64-w64-mingw32-objdump", "-p", TEZMO_WINDOWS_PROGRAM});
+    ASSERT_NE(headers.find("file format pei-x86-64"), std::string::npos) << "not a 64-bit Windows program";
+    EXPECT_NE(headers.find("(Windows CUI)"), std::string::npos) << "not a console program";
+
+    const std::vector<std::string> windowsOwn = {"ADVAPI32.dll", "GDI32.dll",  "GLU32.dll", "KERNEL32.dll",
+                                                 "msvcrt.dll",   "OPENGL32.dll", "USER32.dll", "WINMM.dll"};
+    std::istringstream lines(headers);
+    std::string line;
+    int imports = 0;
+    while (std::getline(lines, line)) {
+        const std::size_t at = line.find("DLL Name: ");
+        if (at == std::string::npos)
+            continue;
+        const std::string library = line.substr(at + 10);
+        EXPECT_NE(std::find(windowsOwn.begin(), windowsOwn.end(), library), windowsOwn.end())
+            << "imports " << library << ", which Windows does not bring";
+        ++imports;
+    }
+    EXPECT_GT(imports, 0);
+}
+
+TEST(WindowsProgram, StartsAndBuildsItsMenuThroughFreeglutsExitRoutineVariants)
+{
+    // What the program's own objects ask the linker for: on Windows freeglut's header routes the
+    // three calls to the variants that are handed the program's exit.
+    const std::string objects = std::string(TEZMO_WINDOWS_PROGRAM).substr(0, std::string(TEZMO_WINDOWS_PROGRAM).rfind('/'));
+    const struct {
+        std::string object;
+        std::vector<std::string> variants, plain;
+    } expected[] = {
+        {objects + "/CMakeFiles/tezmo.dir/app/main.cpp.obj",
+         {"__glutInitWithExit", "__glutCreateWindowWithExit"}, {"glutInit", "glutCreateWindow"}},
+        {objects + "/CMakeFiles/tezmo_shell.dir/app/controls.cpp.obj",
+         {"__glutCreateMenuWithExit"}, {"glutCreateMenu"}},
+    };
+    for (const auto& file : expected) {
+        SCOPED_TRACE(file.object);
+        ASSERT_TRUE(fileExists(file.object));
+        std::istringstream words(outputOf({"x86_64-w64-mingw32-nm", "--undefined-only", "--format=just-symbols", file.object}));
+        std::vector<std::string> needed;
+        for (std::string word; words >> word;)
+            needed.push_back(word);
+        for (const std::string& variant : file.variants)
+            EXPECT_NE(std::find(needed.begin(), needed.end(), variant), needed.end()) << variant << " is not called";
+        for (const std::string& plain : file.plain)
+            EXPECT_EQ(std::find(needed.begin(), needed.end(), plain), needed.end()) << plain << " is called";
+    }
+
+    // And the linked program holds them.
+    const std::string symbols = outputOf({"x86_64-w64-mingw32-nm", "--defined-only", TEZMO_WINDOWS_PROGRAM});
+    for (const char* variant : {"__glutInitWithExit", "__glutCreateWindowWithExit", "__glutCreateMenuWithExit"})
+        EXPECT_NE(symbols.find(std::string(" T ") + variant + "\n"), std::string::npos) << variant;
+}
+
+// ---- The window, the keys and the menu ------------------------------------------------------
+
+TEST_F(WineWindow, OpensTitledWithItsFrameAtTheCornerAndEndsOnEscapeSayingNothing)
+{
+    WineSession session;
+    ASSERT_NE(session.window, 0u) << "no window titled TEZMO";
+
+    // The X window is the 800 x 600 client area. Windows places the frame around it at (0, 0),
+    // so the client area starts one border in and one border and title bar down.
+    const Geometry client = geometryOf(session.window);
+    EXPECT_EQ(client.width, 800);
+    EXPECT_EQ(client.height, 600);
+    EXPECT_GT(client.x, 0);
+    EXPECT_LE(client.x, 12) << "more than a border to the left";
+    EXPECT_GT(client.y, client.x + 10) << "no title bar above";
+    EXPECT_LE(client.y, client.x + 40) << "more than a title bar above";
+    EXPECT_TRUE(session.waitForPicture(showsSomething));
+
+    ASSERT_TRUE(session.pressKey("Escape"));
+    EXPECT_EQ(session.exitStatus(), 0);
+    EXPECT_EQ(readFile(session.program.folder + "/stdout"), "");
+    EXPECT_EQ(readFile(session.program.folder + "/stderr"), "");
+    EXPECT_TRUE(filesIn(session.program.folder + "/work").empty()) << "created a file";
+}
+
+TEST_F(WineWindow, FreeglutTakesADisplayVariableForAWindowsDisplayName)
+{
+    // freeglut reads DISPLAY on Windows too and hands it to CreateDC as a display device name.
+    // ":N" names none, so freeglut warns and carries on; the program itself says nothing. The C
+    // run-time library writes its line ends as Windows text.
+    WineSession session(true);
+    ASSERT_NE(session.window, 0u);
+    EXPECT_TRUE(session.waitForPicture(showsSomething));
+    ASSERT_TRUE(session.pressKey("Escape"));
+    EXPECT_EQ(session.exitStatus(), 0);
+    EXPECT_EQ(readFile(session.program.folder + "/stdout"), "");
+    EXPECT_EQ(readFile(session.program.folder + "/stderr"),
+              "freeglut (" + windowsPath(TEZMO_WINDOWS_PROGRAM) +
+                  "): fgPlatformInitialize: CreateDC failed, Screen size info may be incorrect\r\n"
+                  "This is quite likely caused by a bad '-display' parameter\r\n");
+}
+
+TEST_F(WineWindow, MenuSwitchesTheCameraAndExits)
+{
+    WineSession session;
+    ASSERT_NE(session.window, 0u);
+    ASSERT_TRUE(session.waitForPicture(middleIsEmpty)) << "the overview's middle is not empty";
+
+    // A right click opens three entries, freeglut's own drawing on Windows too.
+    const Geometry window = geometryOf(session.window);
+    ASSERT_TRUE(session.clickAt(window.x + 300, window.y + 200, "3"));
+    const Window menu = findWindow("freeglut menu", patience);
+    ASSERT_NE(menu, 0u) << "the right button opened no menu";
+    Image shown;
+    ASSERT_TRUE(waitUntil([&] { shown = grabScreen(menu); return textLines(shown) == menuEntries; }, patience))
+        << "the menu shows " << textLines(shown) << " lines"
+        << (writePpm(shown, session.program.folder + "/menu.ppm"), "; see menu.ppm");
+    // A click outside it closes it and chooses nothing.
+    ASSERT_TRUE(session.clickAt(window.x + 100, window.y + 500, "1"));
+    EXPECT_TRUE(waitUntil([] { return !menuIsOpen(); }, patience));
+    EXPECT_TRUE(session.waitForPicture(middleIsEmpty));
+
+    ASSERT_TRUE(chooseMenuEntry(session, 1));  // "Sleduj torus"
+    EXPECT_TRUE(session.waitForPicture(middleIsTorus)) << "the camera does not follow the torus";
+    ASSERT_TRUE(chooseMenuEntry(session, 0));  // "Pohyb teles"
+    EXPECT_TRUE(session.waitForPicture(middleIsEmpty)) << "the overview did not come back";
+    ASSERT_TRUE(chooseMenuEntry(session, 2));  // "Exit"
+    EXPECT_EQ(session.exitStatus(), 0);
+}
+
+TEST_F(WineWindow, KeysOtherThanEscapeAndOtherButtonsDoNothing)
+{
+    WineSession session;
+    ASSERT_NE(session.window, 0u);
+    ASSERT_TRUE(session.waitForPicture(middleIsEmpty));
+
+    const Geometry window = geometryOf(session.window);
+    for (const char* button : {"1", "2"}) {
+        ASSERT_TRUE(session.clickAt(window.x + 400, window.y + 300, button));
+        pauseFor(0.2);
+        EXPECT_FALSE(menuIsOpen()) << "button " << button << " opened a menu";
+    }
+    for (const char* key : {"q", "Return", "space", "F1", "Up", "Tab"})
+        ASSERT_TRUE(session.pressKey(key));
+    EXPECT_EQ(waitForExit(session.program, 0.5), -1) << "a key other than Escape ended it";
+    EXPECT_TRUE(session.waitForPicture(middleIsEmpty)) << "the camera changed";
+
+    // After the menu has been used, Escape still ends it.
+    ASSERT_TRUE(chooseMenuEntry(session, 1));
+    ASSERT_TRUE(session.pressKey("Escape"));
+    EXPECT_EQ(session.exitStatus(), 0);
+}
+
+// ---- The same frames as the Linux build -----------------------------------------------------
+
+// How far apart two traced calls' numbers are, relative to their size and at least to 1; -1 if
+// the calls differ in anything but their numbers.
+double differenceBetween(const std::string& a, const std::string& b)
+{
+    const CallShape left = shapeOf(a), right = shapeOf(b);
+    if (left.text != right.text || left.numbers.size() != right.numbers.size())
+        return -1;
+    double largest = 0;
+    for (std::size_t i = 0; i < left.numbers.size(); ++i) {
+        // Near zero, an absolute difference: a sine of 1e-16 against one of 1.0001e-16 is no
+        // difference in a matrix whose other entries are near 1.
+        const double scale = std::max({1.0, std::fabs(left.numbers[i]), std::fabs(right.numbers[i])});
+        largest = std::max(largest, std::fabs(left.numbers[i] - right.numbers[i]) / scale);
+    }
+    return largest;
+}
+
+// Where initScene begins: what comes before it, inside glutCreateWindow, is wine's and freeglut's.
+std::vector<std::string> fromInitScene(const std::vector<std::string>& calls)
+{
+    const auto first = std::find(calls.begin(), calls.end(), "glMatrixMode(mode = GL_PROJECTION)");
+    return {first, calls.end()};
+}
+
+TEST_F(WineWindow, DrawsFrameForFrameTheCallsAndPicturesOfTheLinuxBuild)
+{
+    char pattern[] = "/tmp/tezmo-traces-XXXXXX";
+    const std::string folder = mkdtemp(pattern);
+    const std::string windowsTrace = folder + "/windows.trace", linuxTrace = folder + "/linux.trace";
+
+    // On Windows: a person watches, follows the torus, goes back to the overview and leaves.
+    {
+        WineSession session(false, {"/usr/bin/apitrace", "trace", "--output=" + windowsTrace});
+        ASSERT_NE(session.window, 0u);
+        ASSERT_TRUE(session.waitForPicture(middleIsEmpty));
+        pauseFor(1.0);
+        ASSERT_TRUE(chooseMenuEntry(session, 1));
+        ASSERT_TRUE(session.waitForPicture(middleIsTorus));
+        pauseFor(0.5);
+        ASSERT_TRUE(chooseMenuEntry(session, 0));
+        ASSERT_TRUE(session.waitForPicture(middleIsEmpty));
+        ASSERT_TRUE(session.pressKey("Escape"));
+        ASSERT_EQ(session.exitStatus(), 0);
+    }
+    const TracedCalls onWindows = readTrace(windowsTrace);
+    const long frames = static_cast<long>(onWindows.frames.size()) - 1;
+    ASSERT_GT(frames, 10) << "no frames traced";
+
+    // The frames the follow camera drew: their third call, the camera's matrix, is not the
+    // overview's of frame 1.
+    const auto camera = [&](long frame) { return onWindows.frames[frame].at(2); };
+    long followFrom = 1;
+    while (followFrom <= frames && camera(followFrom) == camera(1))
+        ++followFrom;
+    long overviewFrom = followFrom;
+    while (overviewFrom <= frames && camera(overviewFrom) != camera(1))
+        ++overviewFrom;
+    ASSERT_LT(overviewFrom, frames) << "the traced run never followed the torus and came back";
+
+    // On Linux: the same choices between the same frames, made by the frame probe, and one
+    // frame more, so that the last one compared is whole.
+    const std::string script = std::to_string(followFrom - 1) + ":menu=1 " + std::to_string(overviewFrom - 1) +
+                               ":menu=0 " + std::to_string(frames + 1) + ":key=27";
+    Program linux = launchProgram("/usr/bin/apitrace", {"trace", "--output=" + linuxTrace, TEZMO_PROGRAM},
+                                  script.c_str());
+    ASSERT_EQ(waitForExit(linux, 120), 0);
+    removeFolder(linux.folder);
+    const TracedCalls onLinux = readTrace(linuxTrace);
+    ASSERT_GE(static_cast<long>(onLinux.frames.size()) - 1, frames);
+
+    // Start-up from initScene on, then every frame, call for call. The numbers are compared as
+    // apitrace prints them; the largest relative difference found is reported.
+    double largest = 0;
+    const auto compareCalls = [&](const std::vector<std::string>& windows, const std::vector<std::string>& linux,
+                                  long frame) {
+        ASSERT_EQ(windows.size(), linux.size()) << "frame " << frame << " has another number of calls";
+        for (std::size_t i = 0; i < windows.size(); ++i) {
+            const double difference = differenceBetween(windows[i], linux[i]);
+            ASSERT_GE(difference, 0) << "frame " << frame << ", call " << i << ":\n  " << windows[i]
+                                     << "\n  " << linux[i];
+            EXPECT_LE(difference, 1e-12) << "frame " << frame << ":\n  " << windows[i] << "\n  " << linux[i];
+            largest = std::max(largest, difference);
+        }
+    };
+    compareCalls(fromInitScene(onWindows.frames[0]), fromInitScene(onLinux.frames[0]), 0);
+    for (long frame = 1; frame <= frames && !HasFatalFailure(); ++frame)
+        compareCalls(onWindows.frames[frame], onLinux.frames[frame], frame);
+    RecordProperty("largest_relative_difference", std::to_string(largest));
+    std::printf("%ld frames, followed the torus in frames %ld to %ld; largest relative difference %g\n",
+                frames, followFrom, overviewFrom - 1, largest);
+
+    // The pictures, replayed from both traces here: the first frame, the first and the last of
+    // the follow camera, the first overview after it, and the last frame.
+    const std::vector<long> named = {1, followFrom, overviewFrom - 1, overviewFrom, frames};
+    std::vector<long> windowsCalls, linuxCalls;
+    for (long frame : named) {
+        windowsCalls.push_back(onWindows.swapCalls[frame - 1]);
+        linuxCalls.push_back(onLinux.swapCalls[frame - 1]);
+    }
+    const std::vector<std::string> windowsPictures = pictureSums(windowsTrace, windowsCalls);
+    const std::vector<std::string> linuxPictures = pictureSums(linuxTrace, linuxCalls);
+    ASSERT_EQ(windowsPictures.size(), named.size());
+    EXPECT_EQ(windowsPictures, linuxPictures);
+    EXPECT_NE(windowsPictures[1], windowsPictures[3]) << "the follow camera drew the overview's picture";
+
+    if (!HasFailure())
+        removeFolder(folder);
+}
+
+}  // namespace
