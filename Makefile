@@ -58,11 +58,14 @@ sanitize:
 	@cd $(SANITIZE) && $(SANITIZE_ENV) ctest -LE windows --output-on-failure --no-tests=error
 
 # Frame rates, time to the first frame and peak memory of the program next to a bare
-# clear-and-swap program, on a private X server; then the motion steps alone.
-bench:
-	@tools/ensure-packages $(BENCH_PACKAGES)
+# clear-and-swap program, on a private X server; the Windows build under wine next to the
+# Linux one; then the motion steps alone.
+bench: windows
+	@tools/ensure-packages $(BENCH_PACKAGES) $(WINE_PACKAGES)
 	@$(BUILD_ALL)
 	@./$(BUILD)/bench/frame_bench
+	@echo
+	@./$(BUILD)/bench/wine_bench
 	@echo
 	@./$(BUILD)/bench/motion_bench
 
