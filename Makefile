@@ -3,6 +3,7 @@
 BUILD    := build
 SANITIZE := build-sanitize
 WINDOWS  := build-windows
+PACKAGE  := build-package
 JOBS     := $(shell nproc 2>/dev/null || echo 2)
 
 # What building needs, what the tests need on top, and what the benchmark needs on top of that.
@@ -16,6 +17,12 @@ WINDOWS_PACKAGES := cmake make dpkg-dev g++-mingw-w64-x86-64-win32 binutils-ming
                     mingw-w64-x86-64-dev
 WINE_PACKAGES    := $(TEST_PACKAGES) $(WINDOWS_PACKAGES) wine wine64 apitrace
 TOOLCHAIN        := $(CURDIR)/cmake/mingw-w64-x86_64.cmake
+# The Debian package: dpkg-shlibdeps and the checks of what it holds; trying it out needs a
+# fresh Debian system to install it into, and an X server to open its window on.
+PACKAGE_PACKAGES := $(BUILD_PACKAGES) dpkg-dev file lintian desktop-file-utils appstream
+TRY_PACKAGES     := $(PACKAGE_PACKAGES) debootstrap xvfb xdotool x11-utils
+# Built as Debian builds its own packages: its compiler and linker flags, hardening included.
+DEB_FLAGS         = DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get
 
 # `make build` and `make run` configure the program alone, which needs only the build
 # packages; the other commands install more and configure the tests, the benchmark and the
@@ -23,7 +30,7 @@ TOOLCHAIN        := $(CURDIR)/cmake/mingw-w64-x86_64.cmake
 CONFIGURE      = cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=$(1) >/dev/null
 BUILD_ALL      = $(call CONFIGURE,ON) && cmake --build $(BUILD) -j $(JOBS)
 
-.PHONY: run build test sanitize bench pictures windows test-windows clean
+.PHONY: run build test sanitize bench pictures windows test-windows package test-package clean
 
 run: build
 	@if [ -z "$$DISPLAY" ]; then echo "make run: no display (DISPLAY is not set)"; exit 1; fi
@@ -69,13 +76,13 @@ bench: windows
 	@echo
 	@./$(BUILD)/bench/motion_bench
 
-# The README's pictures, remade from the program's own frames on a private X server.
+# The README's pictures and the program's icon, remade from its own frames on a private X server.
 pictures:
 	@tools/ensure-packages $(TEST_PACKAGES)
 	@$(BUILD_ALL)
-	@mkdir -p docs
-	@./$(BUILD)/tools/pictures/make_pictures docs
-	@ls -l docs
+	@mkdir -p docs packaging/icons
+	@./$(BUILD)/tools/pictures/make_pictures docs packaging/icons
+	@ls -l docs packaging/icons
 
 # tezmo.exe, a 64-bit Windows console program that needs only Windows' own DLLs: cross-built
 # with mingw-w64 against freeglut built here, once, from Debian's freeglut source package.
@@ -92,5 +99,26 @@ test-windows: windows
 	@$(BUILD_ALL)
 	@cd $(BUILD) && ctest -L windows --output-on-failure --no-tests=error
 
+# build/tezmo_VERSION_ARCH.deb, checked by lintian, desktop-file-validate and appstreamcli.
+package:
+	@tools/ensure-packages $(PACKAGE_PACKAGES)
+	@cmake -S . -B $(PACKAGE) -DCMAKE_BUILD_TYPE=None -DBUILD_TESTING=OFF \
+	       -DCMAKE_CXX_FLAGS="$$($(DEB_FLAGS) CXXFLAGS) $$($(DEB_FLAGS) CPPFLAGS)" \
+	       -DCMAKE_EXE_LINKER_FLAGS="$$($(DEB_FLAGS) LDFLAGS)" >/dev/null
+	@cmake --build $(PACKAGE) -j $(JOBS) --target tezmo
+	@rm -rf $(PACKAGE)/root && DESTDIR=$(CURDIR)/$(PACKAGE)/root cmake --install $(PACKAGE) --prefix /usr >/dev/null
+	@desktop-file-validate $(PACKAGE)/root/usr/share/applications/tezmo.desktop
+	@appstreamcli validate --no-net --no-color $(PACKAGE)/root/usr/share/metainfo/*.metainfo.xml
+	@mkdir -p $(BUILD) && cd $(PACKAGE) && cpack -B $(CURDIR)/$(BUILD) | grep -v '^CPack: -'
+	@rm -rf $(BUILD)/_CPack_Packages
+	@lintian --fail-on error,warning $(BUILD)/tezmo_*.deb 2>&1 | grep -v 'root privileges' || true
+	@lintian --fail-on error,warning $(BUILD)/tezmo_*.deb >/dev/null 2>&1
+
+# The package installed into a fresh Debian system made with debootstrap, started from the
+# PATH there, and purged.
+test-package: package
+	@tools/ensure-packages $(TRY_PACKAGES)
+	@tools/package/try-in-fresh-debian $(BUILD)/tezmo_*.deb
+
 clean:
-	rm -rf $(BUILD) $(SANITIZE) $(WINDOWS)
+	rm -rf $(BUILD) $(SANITIZE) $(WINDOWS) $(PACKAGE)

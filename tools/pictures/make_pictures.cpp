@@ -1,7 +1,9 @@
-// Makes the README's pictures from the real program's own frames, on a private X server: the
-// overview camera, the camera that follows the torus, and one whole lap of the teapot.
+// Makes the README's pictures and the program's icon from the real program's own frames, on a
+// private X server: the overview camera, the camera that follows the torus, one whole lap of
+// the teapot, and the three bodies of the overview cut out square at the icon's sizes.
 //
-//   make_pictures FOLDER    writes overview.png, follow.png and teapot-lap.png (animated) there
+//   make_pictures FOLDER ICONS    writes overview.png, follow.png and teapot-lap.png (animated)
+//                                 into FOLDER, and tezmo-N.png for each icon size into ICONS
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -19,6 +21,8 @@ constexpr int lapDelayMs = 83;        // five frames at 60 frames a second
 constexpr long followFrom = lapStart + lapFrames;  // the menu switches the camera after this frame
 constexpr long followFrame = followFrom + 330;  // the sphere and the teapot in view too
 constexpr long lastFrame = followFrame + 1;
+constexpr Geometry iconPart = {240, 140, 400, 400};  // pixels of the overview: the three bodies
+constexpr int iconSizes[] = {16, 24, 32, 48, 64, 128, 256};  // pixels square
 
 std::string frameFile(const Program& program, long frame)
 {
@@ -29,11 +33,11 @@ std::string frameFile(const Program& program, long frame)
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: %s FOLDER ICONS\n", argv[0]);
         return 2;
     }
-    const std::string folder = argv[1];
+    const std::string folder = argv[1], icons = argv[2];
     if (!startPrivateXServer()) {
         std::fprintf(stderr, "make_pictures: Xvfb would not start\n");
         return 1;
@@ -58,13 +62,18 @@ int main(int argc, char** argv)
     std::vector<Image> lap;
     for (long frame = lapStart; frame < lapStart + lapFrames; frame += lapStride)
         lap.push_back(halfSize(readPpm(frameFile(program, frame))));
-    const bool written = writePng(readPpm(frameFile(program, overviewFrame)), folder + "/overview.png") &&
-                         writePng(readPpm(frameFile(program, followFrame)), folder + "/follow.png") &&
-                         writeAnimatedPng(lap, lapDelayMs, folder + "/teapot-lap.png");
+    const Image overview = readPpm(frameFile(program, overviewFrame));
+    bool written = writePng(overview, folder + "/overview.png") &&
+                   writePng(readPpm(frameFile(program, followFrame)), folder + "/follow.png") &&
+                   writeAnimatedPng(lap, lapDelayMs, folder + "/teapot-lap.png");
+    for (int size : iconSizes)
+        written = written && writePng(shrunk(overview, iconPart, size, size),
+                                      icons + "/tezmo-" + std::to_string(size) + ".png");
     removeFolder(program.folder);
     stopPrivateXServer();
     if (!written) {
-        std::fprintf(stderr, "make_pictures: could not write the pictures into %s\n", folder.c_str());
+        std::fprintf(stderr, "make_pictures: could not write the pictures into %s and %s\n", folder.c_str(),
+                     icons.c_str());
         return 1;
     }
     return 0;

@@ -157,21 +157,32 @@ bool writeAnimatedPng(const std::vector<Image>& pictures, int delayMs, const std
     return save(file, path);
 }
 
-Image halfSize(const Image& picture)
+Image shrunk(const Image& picture, const Geometry& part, int width, int height)
 {
-    Image half;
-    half.width = picture.width / 2;
-    half.height = picture.height / 2;
-    half.rgb.resize(static_cast<std::size_t>(half.width) * half.height * 3);
-    for (int y = 0; y < half.height; ++y)
-        for (int x = 0; x < half.width; ++x)
+    Image small;
+    small.width = width;
+    small.height = height;
+    small.rgb.resize(static_cast<std::size_t>(width) * height * 3);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            // The source pixels this one stands for: a box of the part, its edges rounded down.
+            const int left = part.x + x * part.width / width, right = part.x + (x + 1) * part.width / width;
+            const int top = part.y + y * part.height / height, bottom = part.y + (y + 1) * part.height / height;
+            const int count = (right - left) * (bottom - top);
             for (int channel = 0; channel < 3; ++channel) {
                 int sum = 0;
-                for (int dy = 0; dy < 2; ++dy)
-                    for (int dx = 0; dx < 2; ++dx)
-                        sum += picture.rgb[((2 * y + dy) * static_cast<std::size_t>(picture.width) + 2 * x + dx) * 3 + channel];
-                half.rgb[(y * static_cast<std::size_t>(half.width) + x) * 3 + channel] =
-                    static_cast<unsigned char>((sum + 2) / 4);
+                for (int sy = top; sy < bottom; ++sy)
+                    for (int sx = left; sx < right; ++sx)
+                        sum += picture.rgb[(sy * static_cast<std::size_t>(picture.width) + sx) * 3 + channel];
+                small.rgb[(y * static_cast<std::size_t>(width) + x) * 3 + channel] =
+                    static_cast<unsigned char>((sum + count / 2) / count);
             }
-    return half;
+        }
+    return small;
+}
+
+Image halfSize(const Image& picture)
+{
+    return shrunk(picture, {0, 0, picture.width / 2 * 2, picture.height / 2 * 2}, picture.width / 2,
+                  picture.height / 2);
 }
