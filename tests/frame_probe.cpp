@@ -8,7 +8,8 @@
 //                       "1:picture 1:pose 10:menu=1 11:picture 500:rss 900:reshape=1x1 1000:key=27"
 //
 // picture writes frame-N.ppm (the back buffer just before it is shown); pose adds to poses.txt
-// "N body m0 .. m15", the model-view matrix each solid is drawn with; rss and clock add
+// "N body m0 .. m15 p0 p5", the model-view matrix each solid is drawn with and the projection's
+// horizontal and vertical scales; rss and clock add
 // "N value" lines to rss.txt (kB) and clock.txt (CLOCK_MONOTONIC, ns, once the frame is shown);
 // renderer adds the GL renderer and version to renderer.txt; mark writes frame-N.mark.
 // key, menu and reshape run after frame N is shown, as GLUT would between two frames.
@@ -160,11 +161,17 @@ void savePicture()
 
 void savePose(const char* body)
 {
-    GLfloat matrix[16];
-    glGetFloatv(GL_MODELVIEW_MATRIX, matrix);
+    GLfloat modelView[16], projection[16];
+    glGetFloatv(GL_MODELVIEW_MATRIX, modelView);
+    glGetFloatv(GL_PROJECTION_MATRIX, projection);
     std::string line = std::to_string(probe.frame) + " " + body;
     char number[32];
-    for (GLfloat value : matrix) {
+    for (GLfloat value : modelView) {
+        std::snprintf(number, sizeof number, " %.9g", static_cast<double>(value));
+        line += number;
+    }
+    // The projection's horizontal and vertical scales, whose ratio is the aspect it draws with.
+    for (GLfloat value : {projection[0], projection[5]}) {
         std::snprintf(number, sizeof number, " %.9g", static_cast<double>(value));
         line += number;
     }

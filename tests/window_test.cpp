@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <cstdlib>
 #include <map>
 #include <cmath>
 #include <sstream>
@@ -18,18 +19,26 @@ namespace {
 
 // One server for the whole suite. A server that would not start fails every test rather than
 // skipping it: a suite that quietly tests nothing must not look green.
+// TEZMO_TEST_WINDOW_MANAGER names a window manager to run the suite under, such as openbox.
 class PrivateXServer : public ::testing::Environment {
 public:
-    void SetUp() override { startPrivateXServer(); }
+    void SetUp() override
+    {
+        const char* manager = std::getenv("TEZMO_TEST_WINDOW_MANAGER");
+        ready = startPrivateXServer() && startWindowManager(manager ? manager : "");
+    }
     void TearDown() override { stopPrivateXServer(); }
+
+    bool ready = false;
 };
 
-const auto* const xServer = ::testing::AddGlobalTestEnvironment(new PrivateXServer);
+auto* const xServer = static_cast<PrivateXServer*>(::testing::AddGlobalTestEnvironment(new PrivateXServer));
 
 class RealWindow : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_NE(xDisplay(), nullptr) << "Xvfb would not start"; }
+    void SetUp() override { ASSERT_TRUE(xServer->ready) << "Xvfb or its window manager would not start"; }
 };
+
 
 constexpr double patience = 20.0;  // seconds any one condition may take to come true
 
@@ -109,26 +118,16 @@ struct Session {
     int exitStatus() { return waitForExit(program, patience); }
 };
 
-Window findMenu(Window except)
+Window findMenu()
 {
-    Window menu = 0;
-    waitUntil(
-        [&] {
-            for (Window window : viewableWindows())
-                if (window != except)
-                    menu = window;
-            return menu != 0;
-        },
-        patience);
-    return menu;
+    return findWindow("freeglut menu", patience);
 }
 
-bool noMenuOpens(Window except)
+bool noMenuOpens()
 {
     for (int look = 0; look < 10; ++look) {
-        for (Window window : viewableWindows())
-            if (window != except)
-                return false;
+        if (findWindow("freeglut menu", 0.0))
+            return false;
         pauseFor(0.03);
     }
     return true;
@@ -136,15 +135,18 @@ bool noMenuOpens(Window except)
 
 constexpr int menuEntries = 3;
 
-// Opens the menu with the right button at the middle of the window, drags onto entry `index`
-// (from 0, top to bottom) and lets go there, as a person picks a pop-up menu entry.
+// Opens the menu with the right button at the middle of the window and picks entry `index`
+// (from 0, top to bottom), as a person picks a pop-up menu entry: pressing, dragging onto the
+// entry and letting go there; or, under a window manager, clicking to open and clicking the
+// entry, since there freeglut takes a press-drag-release for another entry (see the README).
 bool chooseMenuEntry(Session& session, int index)
 {
+    const bool dragging = !windowManagerRunning();
     const Geometry window = geometryOf(session.window);
     const int x = window.x + window.width / 2, y = window.y + window.height / 2;
-    if (!xdotool({"mousemove", std::to_string(x), std::to_string(y), "mousedown", "3"}))
+    if (!xdotool({"mousemove", std::to_string(x), std::to_string(y), dragging ? "mousedown" : "click", "3"}))
         return false;
-    const Window menu = findMenu(session.window);
+    const Window menu = findMenu();
     if (!menu)
         return false;
     const Geometry box = geometryOf(menu);
@@ -152,7 +154,8 @@ bool chooseMenuEntry(Session& session, int index)
     const int entryY = box.y + box.height * (2 * index + 1) / (2 * menuEntries);
     return xdotool({"mousemove", std::to_string(entryX - 5), std::to_string(entryY)}) &&
            xdotool({"mousemove", std::to_string(entryX), std::to_string(entryY)}) &&
-           xdotool({"mouseup", "3"}) && waitUntil([&] { return noMenuOpens(session.window); }, patience);
+           xdotool({dragging ? "mouseup" : "click", dragging ? "3" : "1"}) &&
+           waitUntil([&] { return noMenuOpens(); }, patience);
 }
 
 // ---- The tests ------------------------------------------------------------------------------
@@ -161,9 +164,11 @@ TEST_F(RealWindow, OpensTitledAtTheCornerAndEndsOnEscapeSayingNothing)
 {
     Session session({"--no-such-option", "stray-word"}, nullptr);  // not even the probe
     ASSERT_NE(session.window, 0u) << "no window titled TEZMO";
+    // The window, with a window manager's frame where there is one, starts at the screen's corner.
     const Geometry geometry = geometryOf(session.window);
-    EXPECT_EQ(geometry.x, 0);
-    EXPECT_EQ(geometry.y, 0);
+    const Geometry frame = frameExtents(session.window);
+    EXPECT_EQ(geometry.x - frame.x, 0);
+    EXPECT_EQ(geometry.y - frame.y, 0);
     EXPECT_EQ(geometry.width, 800);
     EXPECT_EQ(geometry.height, 600);
     EXPECT_TRUE(session.waitForPicture(showsSomething));
@@ -218,7 +223,7 @@ TEST_F(RealWindow, RightButtonMenuSwitchesTheCameraAndExits)
 
     // Three entries, labelled for freeglut's Latin-1 font.
     ASSERT_TRUE(xdotool({"mousemove", "400", "300", "mousedown", "3"}));
-    const Window menu = findMenu(session.window);
+    const Window menu = findMenu();
     ASSERT_NE(menu, 0u) << "the right button opened no menu";
     ASSERT_TRUE(xdotool({"mousemove", "420", "310"}));  // freeglut draws the menu once the pointer moves
     Image shown;
@@ -228,7 +233,7 @@ TEST_F(RealWindow, RightButtonMenuSwitchesTheCameraAndExits)
     // Let go outside it: nothing is chosen and the menu stays until a click elsewhere.
     ASSERT_TRUE(xdotool({"mousemove", "100", "100", "mouseup", "3"}));
     ASSERT_TRUE(xdotool({"click", "1"}));
-    EXPECT_TRUE(waitUntil([&] { return noMenuOpens(session.window); }, patience));
+    EXPECT_TRUE(waitUntil([&] { return noMenuOpens(); }, patience));
     EXPECT_EQ(readFile(session.program.probeFolder() + "/menu.txt"), "0 Pohyb teles\n1 Sleduj torus\n2 Exit\n");
     EXPECT_TRUE(session.waitForPicture(middleIsEmpty));
 
@@ -249,7 +254,7 @@ TEST_F(RealWindow, OtherButtonsAndKeysChangeNothing)
 
     for (const char* button : {"1", "2"}) {
         ASSERT_TRUE(xdotool({"mousemove", "400", "300", "click", button}));
-        EXPECT_TRUE(noMenuOpens(session.window)) << "button " << button << " opened a menu";
+        EXPECT_TRUE(noMenuOpens()) << "button " << button << " opened a menu";
     }
     for (const char* key : {"q", "Return", "space", "F1", "Up", "KP_Enter", "Tab"})
         ASSERT_TRUE(session.pressKey(key));
@@ -275,7 +280,7 @@ void litRuns(const Image& image, Pixel centre, int& across, int& down)
     down = run(0, 1) + run(0, -1) - 1;
 }
 
-// The probe's pose lines "frame body m0 .. m15": each body's model-view matrix, by frame and body.
+// The probe's pose lines "frame body m0 .. m15 ...": each body's model-view matrix, by frame and body.
 using Matrix = std::array<double, 16>;
 std::map<std::pair<long, std::string>, Matrix> posesIn(const std::string& poses)
 {

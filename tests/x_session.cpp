@@ -1,6 +1,7 @@
 // A private Xvfb, the program under test as a child process, and what it shows.
 #include "x_session.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <dirent.h>
 #include <fcntl.h>
@@ -24,6 +25,7 @@
 namespace {
 
 pid_t serverPid = -1;
+pid_t windowManagerPid = -1;
 Display* display = nullptr;
 
 std::vector<char*> argvOf(std::vector<std::string>& words)
@@ -86,11 +88,70 @@ bool startPrivateXServer(int width, int height)
         return false;
     setenv("DISPLAY", (":" + number).c_str(), 1);
     display = XOpenDisplay(nullptr);
+    // A window can go away or be unmapped between two requests about it; such a request then
+    // fails and its caller sees nothing, rather than Xlib ending the whole test.
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
     return display != nullptr;
+}
+
+bool startWindowManager(const std::string& command)
+{
+    if (command.empty())
+        return true;
+    if (!display)
+        return false;
+    windowManagerPid = fork();
+    if (windowManagerPid == 0) {
+        redirect(STDOUT_FILENO, "/dev/null");
+        redirect(STDERR_FILENO, "/dev/null");
+        std::vector<std::string> words = {command, "--sm-disable"};
+        execvp(command.c_str(), argvOf(words).data());
+        _exit(127);
+    }
+    return waitUntil(windowManagerRunning, 10.0);
+}
+
+bool windowManagerRunning()
+{
+    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* value = nullptr;
+    const bool found = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW,
+                                          &type, &format, &count, &after, &value) == Success &&
+                       count == 1;
+    if (value)
+        XFree(value);
+    return found;
+}
+
+Geometry frameExtents(Window window)
+{
+    Geometry extents;  // x: left, y: top, width: right, height: bottom
+    const Atom frame = XInternAtom(display, "_NET_FRAME_EXTENTS", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* value = nullptr;
+    if (XGetWindowProperty(display, window, frame, 0, 4, False, XA_CARDINAL, &type, &format, &count, &after,
+                           &value) == Success && count == 4) {
+        const long* sides = reinterpret_cast<const long*>(value);
+        extents = {static_cast<int>(sides[0]), static_cast<int>(sides[2]), static_cast<int>(sides[1]),
+                   static_cast<int>(sides[3])};
+    }
+    if (value)
+        XFree(value);
+    return extents;
 }
 
 void stopPrivateXServer()
 {
+    if (windowManagerPid > 0) {
+        kill(windowManagerPid, SIGTERM);
+        waitpid(windowManagerPid, nullptr, 0);
+    }
+    windowManagerPid = -1;
     if (display)
         XCloseDisplay(display);
     display = nullptr;
@@ -250,19 +311,34 @@ std::vector<Window> viewableWindows()
 
 Window findWindow(const char* title, double seconds)
 {
+    const auto named = [&](Window window) {
+        char* name = nullptr;
+        if (!XFetchName(display, window, &name) || !name)
+            return false;
+        const bool same = std::strcmp(name, title) == 0;
+        XFree(name);
+        return same;
+    };
     Window found = 0;
     waitUntil(
         [&] {
             for (Window window : viewableWindows()) {
-                char* name = nullptr;
-                if (XFetchName(display, window, &name) && name) {
-                    const bool same = std::strcmp(name, title) == 0;
-                    XFree(name);
-                    if (same) {
-                        found = window;
-                        return true;
-                    }
+                if (named(window)) {
+                    found = window;
+                    return true;
                 }
+                // A window manager's frame holds the client it decorates.
+                Window root = 0, parent = 0;
+                Window* children = nullptr;
+                unsigned int count = 0;
+                if (XQueryTree(display, window, &root, &parent, &children, &count)) {
+                    for (unsigned int i = 0; i < count && !found; ++i)
+                        if (named(children[i]))
+                            found = children[i];
+                    XFree(children);
+                }
+                if (found)
+                    return true;
             }
             return false;
         },

@@ -25,6 +25,11 @@ struct Image {
 // Starts Xvfb on a free display of its own and points DISPLAY at it; false if it would not start.
 bool startPrivateXServer(int width = 1280, int height = 1024);
 void stopPrivateXServer();
+
+// Starts a window manager (such as "openbox") on the private server and waits until it has
+// taken over; an empty name starts none. It ends with the server.
+bool startWindowManager(const std::string& command);
+bool windowManagerRunning();
 Display* xDisplay();
 
 struct Program {
@@ -56,14 +61,19 @@ std::string readFile(const std::string& path);
 bool fileExists(const std::string& path);
 std::vector<std::string> filesIn(const std::string& folder);
 
-// Top-level windows that are on screen now.
+// Top-level windows that are on screen now (a window manager's frames, not their clients).
 std::vector<Window> viewableWindows();
+// The window on screen with this title, a top-level one or a client in a window manager's frame.
 Window findWindow(const char* title, double seconds);
 
 struct Geometry {
     int x = 0, y = 0, width = 0, height = 0;
 };
 Geometry geometryOf(Window window);  // client area, in screen coordinates
+
+// The widths of the frame a window manager put around a window: x left, y top, width right,
+// height bottom; all 0 when there is none.
+Geometry frameExtents(Window window);
 
 // What a window shows: its own contents, or what the screen shows where it is.
 Image grab(Window window);

@@ -1,0 +1,275 @@
+// The real program under a window manager (openbox) on a private X server, as a person on a
+// desktop meets it: the frame and its title, the menu, iconifying and restoring, resizing by
+// the frame's corner, and the close button.
+#include <gtest/gtest.h>
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "scene_pictures.h"
+#include "x_session.h"
+
+namespace {
+
+constexpr double patience = 20.0;  // seconds any one condition may take to come true
+
+class PrivateDesktop : public ::testing::Environment {
+public:
+    void SetUp() override { ready = startPrivateXServer() && startWindowManager("openbox"); }
+    void TearDown() override { stopPrivateXServer(); }
+
+    bool ready = false;
+};
+
+auto* const desktop = static_cast<PrivateDesktop*>(::testing::AddGlobalTestEnvironment(new PrivateDesktop));
+
+class UnderOpenbox : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(desktop->ready) << "Xvfb or openbox would not start"; }
+};
+
+// The window manager's frame around a client: the client's parent below the root.
+Window frameOf(Window client)
+{
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(xDisplay(), client, &root, &parent, &children, &count))
+        return 0;
+    if (children)
+        XFree(children);
+    return parent == root ? client : parent;
+}
+
+Geometry outerGeometry(Window window)
+{
+    XWindowAttributes attributes;
+    Geometry geometry;
+    if (XGetWindowAttributes(xDisplay(), window, &attributes))
+        geometry = {attributes.x, attributes.y, attributes.width + 2 * attributes.border_width,
+                    attributes.height + 2 * attributes.border_width};
+    return geometry;
+}
+
+long wmState(Window client)
+{
+    const Atom state = XInternAtom(xDisplay(), "WM_STATE", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* value = nullptr;
+    long found = -1;
+    if (XGetWindowProperty(xDisplay(), client, state, 0, 2, False, state, &type, &format, &count, &after,
+                           &value) == Success && count >= 1)
+        found = reinterpret_cast<const long*>(value)[0];
+    if (value)
+        XFree(value);
+    return found;
+}
+
+bool isViewable(Window window)
+{
+    XWindowAttributes attributes;
+    return XGetWindowAttributes(xDisplay(), window, &attributes) && attributes.map_state == IsViewable;
+}
+
+struct Session {
+    Program program;
+    Window window = 0;
+
+    explicit Session(const char* probeScript = "") : program(launch({}, probeScript))
+    {
+        window = findWindow("TEZMO", patience);
+    }
+    ~Session()
+    {
+        stopProgram(program);
+        if (!::testing::Test::HasFailure())
+            removeFolder(program.folder);
+    }
+
+    bool waitForPicture(const std::function<bool(const Image&)>& holds)
+    {
+        Image last;
+        const bool ok = waitUntil([&] { last = grab(window); return last.width > 0 && holds(last); }, patience);
+        if (!ok)
+            writePpm(last, program.folder + "/last-seen.ppm");
+        return ok;
+    }
+
+    bool clickAt(int x, int y, const char* button)
+    {
+        return xdotool({"mousemove", std::to_string(x), std::to_string(y), "click", button});
+    }
+
+    int exitStatus() { return waitForExit(program, patience); }
+};
+
+constexpr int menuEntries = 3;
+
+// Click to open, click the entry: the way of choosing that works under a window manager.
+bool chooseMenuEntry(Session& session, int index)
+{
+    const Geometry window = geometryOf(session.window);
+    if (!session.clickAt(window.x + window.width / 2, window.y + window.height / 2, "3"))
+        return false;
+    const Window menu = findWindow("freeglut menu", patience);
+    if (!menu)
+        return false;
+    const Geometry box = geometryOf(menu);
+    return session.clickAt(box.x + box.width / 2, box.y + box.height * (2 * index + 1) / (2 * menuEntries), "1") &&
+           waitUntil([] { return findWindow("freeglut menu", 0.0) == 0; }, patience);
+}
+
+// The projection's scales the probe noted for a frame: their ratio is the aspect it drew with.
+bool projectionScales(const std::string& poses, long frame, double& horizontal, double& vertical)
+{
+    std::istringstream lines(poses);
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::istringstream words(line);
+        long at = 0;
+        std::string body;
+        std::vector<double> numbers;
+        words >> at >> body;
+        for (double value = 0; words >> value;)
+            numbers.push_back(value);
+        if (at == frame && numbers.size() == 18) {
+            horizontal = numbers[16];
+            vertical = numbers[17];
+            return true;
+        }
+    }
+    return false;
+}
+
+// ---- The tests ------------------------------------------------------------------------------
+
+TEST_F(UnderOpenbox, FramedAtTheCornerWithTheTitleInTheFrame)
+{
+    Session session(nullptr);
+    ASSERT_NE(session.window, 0u);
+    const Window frame = frameOf(session.window);
+    ASSERT_NE(frame, session.window) << "openbox did not frame the window";
+
+    const Geometry outer = outerGeometry(frame), client = geometryOf(session.window);
+    const Geometry sides = frameExtents(session.window);
+    EXPECT_EQ(outer.x, 0);
+    EXPECT_EQ(outer.y, 0);
+    EXPECT_EQ(client.width, 800);
+    EXPECT_EQ(client.height, 600);
+    EXPECT_EQ(client.x, sides.x);
+    EXPECT_EQ(client.y, sides.y);
+    EXPECT_GT(sides.y, 10) << "no title bar";
+    EXPECT_EQ(outer.width, 800 + sides.x + sides.width);
+    EXPECT_EQ(outer.height, 600 + sides.y + sides.height);
+
+    // The title bar shows text: openbox draws the window's name in its middle third.
+    char* name = nullptr;
+    ASSERT_TRUE(XFetchName(xDisplay(), session.window, &name) && name);
+    EXPECT_STREQ(name, "TEZMO");
+    XFree(name);
+    const Image bar = grabPart(DefaultRootWindow(xDisplay()), {outer.width / 3, 2, outer.width / 3, sides.y - 4});
+    ASSERT_GT(bar.width, 0);
+    int bright = 0;
+    for (int y = 0; y < bar.height; ++y)
+        for (int x = 0; x < bar.width; ++x) {
+            const Rgb c = bar.at(x, y), left = bar.at(0, y);
+            bright += std::abs(c.red + c.green + c.blue - left.red - left.green - left.blue) > 150;
+        }
+    EXPECT_GT(bright, 30) << "no title drawn in the frame";
+}
+
+TEST_F(UnderOpenbox, MenuChosenByClicksSwitchesTheCameraAndExits)
+{
+    Session session;
+    ASSERT_NE(session.window, 0u);
+    ASSERT_TRUE(session.waitForPicture(middleIsEmpty));
+    ASSERT_TRUE(chooseMenuEntry(session, 1));  // "Sleduj torus"
+    EXPECT_TRUE(session.waitForPicture(middleIsTorus)) << "the camera does not follow the torus";
+    ASSERT_TRUE(chooseMenuEntry(session, 0));  // "Pohyb teles"
+    EXPECT_TRUE(session.waitForPicture(middleIsEmpty)) << "the overview did not come back";
+    ASSERT_TRUE(chooseMenuEntry(session, 2));  // "Exit"
+    EXPECT_EQ(session.exitStatus(), 0);
+}
+
+TEST_F(UnderOpenbox, KeepsDrawingThroughIconifyAndRestore)
+{
+    Session session;
+    ASSERT_NE(session.window, 0u);
+    ASSERT_TRUE(session.waitForPicture(showsSomething));
+
+    ASSERT_TRUE(xdotool({"windowminimize", std::to_string(session.window)}));
+    EXPECT_TRUE(waitUntil([&] { return wmState(session.window) == IconicState; }, patience));
+    EXPECT_FALSE(isViewable(session.window));
+    pauseFor(0.5);
+    EXPECT_EQ(waitForExit(session.program, 0.1), -1) << "it ended while iconified";
+
+    ASSERT_TRUE(xdotool({"windowactivate", "--sync", std::to_string(session.window)}));
+    EXPECT_TRUE(waitUntil([&] { return wmState(session.window) == NormalState && isViewable(session.window); },
+                          patience));
+    const long first = requestFrame(session.program, patience);
+    const long later = requestFrame(session.program, patience);
+    EXPECT_GT(later, first) << "it stopped drawing";
+    EXPECT_TRUE(session.waitForPicture(showsSomething));
+    const Geometry client = geometryOf(session.window);
+    EXPECT_EQ(client.width, 800);
+    EXPECT_EQ(client.height, 600);
+}
+
+TEST_F(UnderOpenbox, ResizedByTheFramesCornerStaysUndistorted)
+{
+    Session session;
+    ASSERT_NE(session.window, 0u);
+    const Geometry outer = outerGeometry(frameOf(session.window));
+
+    // Drag the frame's bottom-right corner 300 to the right and 200 up, as a person would.
+    const int cornerX = outer.x + outer.width - 2, cornerY = outer.y + outer.height - 2;
+    ASSERT_TRUE(xdotool({"mousemove", std::to_string(cornerX), std::to_string(cornerY), "mousedown", "1"}));
+    for (int step = 1; step <= 10; ++step)
+        ASSERT_TRUE(xdotool({"mousemove", std::to_string(cornerX + 30 * step), std::to_string(cornerY - 20 * step)}));
+    ASSERT_TRUE(xdotool({"mouseup", "1"}));
+    ASSERT_TRUE(waitUntil([&] {
+        const Geometry now = geometryOf(session.window);
+        return now.width == 1100 && now.height == 400;
+    }, patience)) << "the window is " << geometryOf(session.window).width << " x " << geometryOf(session.window).height;
+
+    // A frame drawn at the new size fills the window and projects with the window's own aspect.
+    bool checked = false;
+    for (int attempt = 0; attempt < 20 && !checked; ++attempt) {
+        const long frame = requestFrame(session.program, patience);
+        ASSERT_GT(frame, 0) << "the program stopped drawing";
+        const Image picture = readPpm(session.program.probeFolder() + "/frame-" + std::to_string(frame) + ".ppm");
+        if (picture.width != 1100 || picture.height != 400)
+            continue;  // drawn before the new size reached the program
+        double horizontal = 0, vertical = 0;
+        ASSERT_TRUE(projectionScales(readFile(session.program.probeFolder() + "/poses.txt"), frame, horizontal, vertical));
+        EXPECT_NEAR(vertical / horizontal, 1100.0 / 400.0, 1e-5);
+        EXPECT_NEAR(vertical, 1.0 / std::tan(45.0 / 2 * M_PI / 180), 1e-5) << "the vertical field of view changed";
+        checked = true;
+    }
+    EXPECT_TRUE(checked) << "no frame at the new size";
+}
+
+TEST_F(UnderOpenbox, CloseButtonEndsItWithStatusZeroSayingNothing)
+{
+    Session session;
+    ASSERT_NE(session.window, 0u);
+    ASSERT_TRUE(session.waitForPicture(showsSomething));
+
+    // openbox's default theme puts the close button at the right end of the title bar.
+    const Geometry outer = outerGeometry(frameOf(session.window));
+    const Geometry sides = frameExtents(session.window);
+    ASSERT_TRUE(session.clickAt(outer.x + outer.width - sides.y / 2 - 1, outer.y + sides.y / 2, "1"));
+    EXPECT_EQ(session.exitStatus(), 0);
+    EXPECT_EQ(readFile(session.program.folder + "/stdout"), "");
+    EXPECT_EQ(readFile(session.program.folder + "/stderr"), "");
+}
+
+}  // namespace
