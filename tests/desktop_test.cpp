@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "program_session.h"
 #include "scene_pictures.h"
 #include "x_session.h"
 
@@ -79,37 +80,6 @@ bool isViewable(Window window)
     return XGetWindowAttributes(xDisplay(), window, &attributes) && attributes.map_state == IsViewable;
 }
 
-struct Session {
-    Program program;
-    Window window = 0;
-
-    explicit Session(const char* probeScript = "") : program(launch({}, probeScript))
-    {
-        window = findWindow("TEZMO", patience);
-    }
-    ~Session()
-    {
-        stopProgram(program);
-        if (!::testing::Test::HasFailure())
-            removeFolder(program.folder);
-    }
-
-    bool waitForPicture(const std::function<bool(const Image&)>& holds)
-    {
-        Image last;
-        const bool ok = waitUntil([&] { last = grab(window); return last.width > 0 && holds(last); }, patience);
-        if (!ok)
-            writePpm(last, program.folder + "/last-seen.ppm");
-        return ok;
-    }
-
-    bool clickAt(int x, int y, const char* button)
-    {
-        return xdotool({"mousemove", std::to_string(x), std::to_string(y), "click", button});
-    }
-
-    int exitStatus() { return waitForExit(program, patience); }
-};
 
 constexpr int menuEntries = 3;
 
@@ -153,7 +123,7 @@ bool projectionScales(const std::string& poses, long frame, double& horizontal, 
 
 TEST_F(UnderOpenbox, FramedAtTheCornerWithTheTitleInTheFrame)
 {
-    Session session(nullptr);
+    Session session({}, nullptr);
     ASSERT_NE(session.window, 0u);
     const Window frame = frameOf(session.window);
     ASSERT_NE(frame, session.window) << "openbox did not frame the window";

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "program_session.h"
 #include "scene_pictures.h"
 #include "x_session.h"
 
@@ -77,46 +78,6 @@ const Vec overviewEye = {0, 20, 1};
 
 // ---- Driving the program --------------------------------------------------------------------
 
-// A running program, ended at the end of the test whatever happens.
-struct Session {
-    Program program;
-    Window window = 0;
-
-    explicit Session(const std::vector<std::string>& arguments = {}, const char* probeScript = "",
-                     const std::vector<std::string>& environment = {})
-        : program(launch(arguments, probeScript, environment))
-    {
-        window = findWindow("TEZMO", patience);
-    }
-    ~Session()
-    {
-        stopProgram(program);
-        if (!::testing::Test::HasFailure())  // a failed test leaves its folder to look into
-            removeFolder(program.folder);
-    }
-
-    // Waits for a picture of the window in which `holds` is true.
-    bool waitForPicture(const std::function<bool(const Image&)>& holds, Image* seen = nullptr)
-    {
-        Image last;
-        const bool ok = waitUntil([&] { last = grab(window); return last.width > 0 && holds(last); },
-                                  patience);
-        if (!ok)
-            writePpm(last, program.folder + "/last-seen.ppm");
-        if (seen)
-            *seen = last;
-        return ok;
-    }
-
-    bool pressKey(const char* key)
-    {
-        const Geometry at = geometryOf(window);
-        return xdotool({"mousemove", std::to_string(at.x + at.width / 2),
-                        std::to_string(at.y + at.height / 2), "key", key});
-    }
-
-    int exitStatus() { return waitForExit(program, patience); }
-};
 
 Window findMenu()
 {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "gl_trace.h"
+#include "program_session.h"
 #include "scene_pictures.h"
 #include "x_session.h"
 
@@ -73,41 +74,28 @@ std::string windowsPath(std::string path)
 // a command prompt that first removes DISPLAY from its environment, unless a test asks for the
 // variable to be left there. `tracer` goes in front of wine, to record its GL calls.
 struct WineSession {
-    Program program;
-    Window window = 0;
+    Session session;
+    Program& program = session.program;
+    Window& window = session.window;
 
     explicit WineSession(bool keepDisplayVariable = false, const std::vector<std::string>& tracer = {})
+        : session(start(keepDisplayVariable, tracer), patience)
+    {
+    }
+    ~WineSession() { runCommand({"wineserver", "--kill"}); }
+
+    static Program start(bool keepDisplayVariable, const std::vector<std::string>& tracer)
     {
         std::vector<std::string> command = tracer;
         command.push_back("/usr/bin/wine");
         if (!keepDisplayVariable)
             command.insert(command.end(), {"cmd", "/c", "set", "DISPLAY=&&"});
         command.push_back(windowsPath(TEZMO_WINDOWS_PROGRAM));
-        program = launchProgram(command[0], {command.begin() + 1, command.end()}, nullptr);
-        window = findWindow("TEZMO", patience);
-    }
-    ~WineSession()
-    {
-        runCommand({"wineserver", "--kill"});
-        stopProgram(program);
-        if (!::testing::Test::HasFailure())
-            removeFolder(program.folder);
+        return launchProgram(command[0], {command.begin() + 1, command.end()}, nullptr);
     }
 
-    bool waitForPicture(const std::function<bool(const Image&)>& holds)
-    {
-        Image last;
-        const bool ok = waitUntil([&] { last = grab(window); return last.width > 0 && holds(last); },
-                                  patience);
-        if (!ok)
-            writePpm(last, program.folder + "/last-seen.ppm");
-        return ok;
-    }
-
-    bool clickAt(int x, int y, const char* button)
-    {
-        return xdotool({"mousemove", std::to_string(x), std::to_string(y), "click", button});
-    }
+    bool waitForPicture(const std::function<bool(const Image&)>& holds) { return session.waitForPicture(holds); }
+    bool clickAt(int x, int y, const char* button) { return session.clickAt(x, y, button); }
 
     // Under wine the window has the keyboard only once it has been clicked (see the README), so
     // a left click, which the program ignores, goes first.
@@ -117,7 +105,7 @@ struct WineSession {
         return clickAt(at.x + at.width / 2, at.y + at.height / 2, "1") && xdotool({"key", key});
     }
 
-    int exitStatus() { return waitForExit(program, patience); }
+    int exitStatus() { return session.exitStatus(); }
 };
 
 bool menuIsOpen()

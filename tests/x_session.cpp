@@ -94,6 +94,15 @@ bool startPrivateXServer(int width, int height)
     return display != nullptr;
 }
 
+bool connectToDisplay(const std::string& name)
+{
+    if (display)
+        XCloseDisplay(display);
+    setenv("DISPLAY", name.c_str(), 1);
+    display = XOpenDisplay(nullptr);
+    return display != nullptr;
+}
+
 bool startWindowManager(const std::string& command)
 {
     if (command.empty())

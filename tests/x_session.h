@@ -26,6 +26,10 @@ struct Image {
 bool startPrivateXServer(int width = 1280, int height = 1024);
 void stopPrivateXServer();
 
+// Points DISPLAY, and this process's own connection, at another X server, such as an Xwayland
+// running inside a compositor on the private server; false if it cannot be reached.
+bool connectToDisplay(const std::string& name);
+
 // Starts a window manager (such as "openbox") on the private server and waits until it has
 // taken over; an empty name starts none. It ends with the server.
 bool startWindowManager(const std::string& command);

@@ -1,0 +1,201 @@
+// The real program on Wayland: through Xwayland in a weston compositor, with no display of its
+// own. weston runs on its X11 backend inside a private Xvfb, which gives its seat a pointer and
+// a keyboard (its headless backend has no seat, and Xwayland crashes when XTEST moves a pointer
+// there: see the README). The tests talk to the Xwayland server as an X client would.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "program_session.h"
+#include "scene_pictures.h"
+#include "x_session.h"
+
+namespace {
+
+constexpr double patience = 20.0;  // seconds any one condition may take to come true
+
+// Xvfb, weston on it with Xwayland, and this process connected to Xwayland. `xvfbDisplay` is
+// the Xvfb underneath, for pictures made without Wayland to set against.
+class WestonWithXwayland : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        if (!startPrivateXServer())
+            return;
+        xvfbDisplay = std::getenv("DISPLAY");
+        char pattern[] = "/tmp/tezmo-weston-XXXXXX";
+        if (!mkdtemp(pattern))
+            return;
+        folder = pattern;
+        chmod(folder.c_str(), 0700);  // as a runtime folder must be
+        const std::string log = folder + "/weston.log";
+        weston = fork();
+        if (weston == 0) {
+            setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
+            const int quiet = open("/dev/null", O_WRONLY);
+            dup2(quiet, STDOUT_FILENO);
+            dup2(quiet, STDERR_FILENO);
+            execlp("weston", "weston", "--backend=x11-backend.so", "--xwayland", "--no-config",
+                   "--socket=tezmo-test", "--width=1280", "--height=1024", "--idle-time=0",
+                   ("--log=" + log).c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        // weston names the display it listens on for Xwayland, which starts at the first client.
+        std::string xwayland;
+        waitUntil([&] {
+            std::istringstream lines(readFile(log));
+            for (std::string line; std::getline(lines, line);)
+                if (const std::size_t at = line.find("xserver listening on display "); at != std::string::npos)
+                    xwayland = line.substr(at + 29);
+            return !xwayland.empty();
+        }, patience);
+        ready = !xwayland.empty() && connectToDisplay(xwayland);
+    }
+    void TearDown() override
+    {
+        if (weston > 0) {
+            kill(weston, SIGTERM);
+            waitpid(weston, nullptr, 0);
+        }
+        stopPrivateXServer();
+        if (!folder.empty())
+            removeFolder(folder);
+    }
+
+    bool ready = false;
+    std::string xvfbDisplay, folder;
+    pid_t weston = -1;
+};
+
+auto* const wayland = static_cast<WestonWithXwayland*>(::testing::AddGlobalTestEnvironment(new WestonWithXwayland));
+
+class ThroughXwayland : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(wayland->ready) << "weston with Xwayland would not start"; }
+};
+
+constexpr int menuEntries = 3;
+
+// Click to open, click the entry, as under any window manager (see the README).
+bool chooseMenuEntry(Session& session, int index)
+{
+    const Geometry window = geometryOf(session.window);
+    if (!session.clickAt(window.x + window.width / 2, window.y + window.height / 2, "3"))
+        return false;
+    const Window menu = findWindow("freeglut menu", patience);
+    if (!menu)
+        return false;
+    const Geometry box = geometryOf(menu);
+    return session.clickAt(box.x + box.width / 2, box.y + box.height * (2 * index + 1) / (2 * menuEntries), "1") &&
+           waitUntil([] { return findWindow("freeglut menu", 0.0) == 0; }, patience);
+}
+
+// The projection's vertical scale over its horizontal one for a frame: the aspect drawn with.
+double aspectDrawnWith(const std::string& poses, long frame)
+{
+    std::istringstream lines(poses);
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream words(line);
+        long at = 0;
+        std::string body;
+        std::vector<double> numbers;
+        words >> at >> body;
+        for (double value = 0; words >> value;)
+            numbers.push_back(value);
+        if (at == frame && numbers.size() == 18)
+            return numbers[17] / numbers[16];
+    }
+    return 0;
+}
+
+// ---- The tests ------------------------------------------------------------------------------
+
+TEST_F(ThroughXwayland, OpensDrawsAndEndsOnEscapeSayingNothing)
+{
+    Session session({"--no-such-option"}, nullptr);
+    ASSERT_NE(session.window, 0u) << "no window titled TEZMO";
+    // A Wayland compositor places windows itself: the size is the program's, the place weston's.
+    const Geometry client = geometryOf(session.window);
+    EXPECT_EQ(client.width, 800);
+    EXPECT_EQ(client.height, 600);
+    EXPECT_TRUE(session.waitForPicture(showsSomething));
+    ASSERT_TRUE(session.pressKey("Escape"));
+    EXPECT_EQ(session.exitStatus(), 0);
+    EXPECT_EQ(readFile(session.program.folder + "/stdout"), "");
+    EXPECT_EQ(readFile(session.program.folder + "/stderr"), "");
+}
+
+TEST_F(ThroughXwayland, DrawsTheVeryPicturesItDrawsOnAPlainXServer)
+{
+    // The same frames, both cameras, once through Xwayland and once on the Xvfb underneath.
+    const char* script = "1:picture 140:picture 140:menu=1 141:picture 500:picture 500:key=27";
+    Session throughWayland({}, script);
+    Session onXvfb({}, script, {"DISPLAY=" + wayland->xvfbDisplay});
+    ASSERT_EQ(throughWayland.exitStatus(), 0);
+    ASSERT_EQ(onXvfb.exitStatus(), 0);
+    for (const char* frame : {"1", "140", "141", "500"}) {
+        SCOPED_TRACE(std::string("frame ") + frame);
+        const std::string name = std::string("/frame-") + frame + ".ppm";
+        const std::string wayland = readFile(throughWayland.program.probeFolder() + name);
+        ASSERT_FALSE(wayland.empty());
+        EXPECT_TRUE(wayland == readFile(onXvfb.program.probeFolder() + name)) << "the pictures differ";
+    }
+    EXPECT_TRUE(middleIsTorus(readPpm(throughWayland.program.probeFolder() + "/frame-141.ppm")));
+}
+
+TEST_F(ThroughXwayland, ResizedItFillsTheWindowUndistorted)
+{
+    Session session;
+    ASSERT_NE(session.window, 0u);
+    const struct {
+        int width, height;
+    } sizes[] = {{1000, 400}, {300, 700}, {1, 1}, {640, 480}};
+    for (const auto& size : sizes) {
+        SCOPED_TRACE(std::to_string(size.width) + " x " + std::to_string(size.height));
+        ASSERT_TRUE(xdotool({"windowsize", std::to_string(session.window), std::to_string(size.width),
+                             std::to_string(size.height)}));
+        ASSERT_TRUE(waitUntil([&] {
+            const Geometry now = geometryOf(session.window);
+            return now.width == size.width && now.height == size.height;
+        }, patience));
+        bool checked = false;
+        for (int attempt = 0; attempt < 20 && !checked; ++attempt) {
+            const long frame = requestFrame(session.program, patience);
+            ASSERT_GT(frame, 0) << "the program stopped drawing";
+            const Image picture = readPpm(session.program.probeFolder() + "/frame-" + std::to_string(frame) + ".ppm");
+            if (picture.width != size.width || picture.height != size.height)
+                continue;  // drawn before the new size reached the program
+            EXPECT_NEAR(aspectDrawnWith(readFile(session.program.probeFolder() + "/poses.txt"), frame),
+                        static_cast<double>(size.width) / size.height, 1e-5);
+            checked = true;
+        }
+        EXPECT_TRUE(checked) << "no frame at the new size";
+    }
+    ASSERT_TRUE(session.pressKey("Escape"));
+    EXPECT_EQ(session.exitStatus(), 0);
+}
+
+TEST_F(ThroughXwayland, MenuSwitchesTheCameraAndExits)
+{
+    Session session;
+    ASSERT_NE(session.window, 0u);
+    ASSERT_TRUE(session.waitForPicture(middleIsEmpty));
+    ASSERT_TRUE(chooseMenuEntry(session, 1));  // "Sleduj torus"
+    EXPECT_TRUE(session.waitForPicture(middleIsTorus)) << "the camera does not follow the torus";
+    ASSERT_TRUE(chooseMenuEntry(session, 0));  // "Pohyb teles"
+    EXPECT_TRUE(session.waitForPicture(middleIsEmpty)) << "the overview did not come back";
+    ASSERT_TRUE(chooseMenuEntry(session, 2));  // "Exit"
+    EXPECT_EQ(session.exitStatus(), 0);
+}
+
+}  // namespace
