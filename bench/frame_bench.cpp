@@ -40,17 +40,6 @@ struct Run {
     double peakMb = 0;
 };
 
-std::map<long, long long> clockOf(const Program& program)
-{
-    std::map<long, long long> shownAt;
-    std::istringstream lines(readFile(program.probeFolder() + "/clock.txt"));
-    long frame = 0;
-    long long ns = 0;
-    while (lines >> frame >> ns)
-        shownAt[frame] = ns;
-    return shownAt;
-}
-
 // One run of one program at one size; the probe notes when frames are shown and ends the run
 // with Escape, so the program exits as a person would end it.
 Run measure(const Subject& subject, Size size, std::string* renderer)
@@ -74,7 +63,7 @@ Run measure(const Subject& subject, Size size, std::string* renderer)
     const int status = waitForExit(program, patience);
     stopProgram(program);
 
-    const std::map<long, long long> shownAt = clockOf(program);
+    const std::map<long, long long> shownAt = frameTimes(program);
     // A count that began before the window had its size would mix two sizes: not a valid run.
     run.ok = window && status == 0 && shownAt.count(1) && shownAt.count(first) && shownAt.count(last) &&
              shownAt.at(first) > resizedNs;

@@ -37,12 +37,7 @@ Run measureNative()
     Program program = launch({}, script.c_str());
     Run run;
     const bool ended = waitForExit(program, patience) == 0;
-    std::map<long, long long> shownAt;
-    std::istringstream lines(readFile(program.probeFolder() + "/clock.txt"));
-    long frame = 0;
-    long long ns = 0;
-    while (lines >> frame >> ns)
-        shownAt[frame] = ns;
+    std::map<long, long long> shownAt = frameTimes(program);
     run.ok = ended && shownAt.count(1) && shownAt.count(first) && shownAt.count(last);
     if (run.ok) {
         run.framesPerSecond = countedFrames / ((shownAt[last] - shownAt[first]) / 1e9);

@@ -81,44 +81,6 @@ bool isViewable(Window window)
 }
 
 
-constexpr int menuEntries = 3;
-
-// Click to open, click the entry: the way of choosing that works under a window manager.
-bool chooseMenuEntry(Session& session, int index)
-{
-    const Geometry window = geometryOf(session.window);
-    if (!session.clickAt(window.x + window.width / 2, window.y + window.height / 2, "3"))
-        return false;
-    const Window menu = findWindow("freeglut menu", patience);
-    if (!menu)
-        return false;
-    const Geometry box = geometryOf(menu);
-    return session.clickAt(box.x + box.width / 2, box.y + box.height * (2 * index + 1) / (2 * menuEntries), "1") &&
-           waitUntil([] { return findWindow("freeglut menu", 0.0) == 0; }, patience);
-}
-
-// The projection's scales the probe noted for a frame: their ratio is the aspect it drew with.
-bool projectionScales(const std::string& poses, long frame, double& horizontal, double& vertical)
-{
-    std::istringstream lines(poses);
-    std::string line;
-    while (std::getline(lines, line)) {
-        std::istringstream words(line);
-        long at = 0;
-        std::string body;
-        std::vector<double> numbers;
-        words >> at >> body;
-        for (double value = 0; words >> value;)
-            numbers.push_back(value);
-        if (at == frame && numbers.size() == 18) {
-            horizontal = numbers[16];
-            vertical = numbers[17];
-            return true;
-        }
-    }
-    return false;
-}
-
 // ---- The tests ------------------------------------------------------------------------------
 
 TEST_F(UnderOpenbox, FramedAtTheCornerWithTheTitleInTheFrame)
@@ -161,12 +123,7 @@ TEST_F(UnderOpenbox, MenuChosenByClicksSwitchesTheCameraAndExits)
     Session session;
     ASSERT_NE(session.window, 0u);
     ASSERT_TRUE(session.waitForPicture(middleIsEmpty));
-    ASSERT_TRUE(chooseMenuEntry(session, 1));  // "Sleduj torus"
-    EXPECT_TRUE(session.waitForPicture(middleIsTorus)) << "the camera does not follow the torus";
-    ASSERT_TRUE(chooseMenuEntry(session, 0));  // "Pohyb teles"
-    EXPECT_TRUE(session.waitForPicture(middleIsEmpty)) << "the overview did not come back";
-    ASSERT_TRUE(chooseMenuEntry(session, 2));  // "Exit"
-    EXPECT_EQ(session.exitStatus(), 0);
+    checkMenuSwitchesTheCameraAndExits(session, MenuWay::clickThenClick);
 }
 
 TEST_F(UnderOpenbox, KeepsDrawingThroughIconifyAndRestore)

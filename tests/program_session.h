@@ -8,6 +8,11 @@
 
 #include "x_session.h"
 
+// How a person picks an entry of the pop-up menu: pressing the right button, dragging onto the
+// entry and letting go; or clicking to open the menu and clicking the entry. Under a window
+// manager freeglut takes a press-drag-release for another entry (see the README).
+enum class MenuWay { pressDragRelease, clickThenClick };
+
 struct Session {
     Program program;
     Window window = 0;
@@ -31,5 +36,20 @@ struct Session {
     bool pressKey(const char* key);
     bool clickAt(int x, int y, const char* button);
 
+    // Opens the menu with the right button at the middle of the window and picks entry
+    // `index` (from 0, top to bottom); true once the menu has closed again.
+    bool chooseMenuEntry(int index, MenuWay way = MenuWay::clickThenClick);
+
     int exitStatus();
 };
+
+// freeglut's menu on screen.
+Window findMenu(double seconds);
+
+// With gtest's checks: "Sleduj torus" follows the torus, "Pohyb teles" brings the overview
+// back, and "Exit" ends the program with status 0.
+void checkMenuSwitchesTheCameraAndExits(Session& session, MenuWay way);
+
+// The projection's horizontal and vertical scales the frame probe noted for a frame; their
+// ratio is the aspect the frame was drawn with. False if the frame has no pose.
+bool projectionScales(const std::string& poses, long frame, double& horizontal, double& vertical);

@@ -63,6 +63,9 @@ public:
     }
     void TearDown() override
     {
+        // Off Xwayland first: it ends with weston, and Xlib ends a process whose server goes.
+        if (!xvfbDisplay.empty())
+            connectToDisplay(xvfbDisplay);
         if (weston > 0) {
             kill(weston, SIGTERM);
             waitpid(weston, nullptr, 0);
@@ -83,40 +86,6 @@ class ThroughXwayland : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(wayland->ready) << "weston with Xwayland would not start"; }
 };
-
-constexpr int menuEntries = 3;
-
-// Click to open, click the entry, as under any window manager (see the README).
-bool chooseMenuEntry(Session& session, int index)
-{
-    const Geometry window = geometryOf(session.window);
-    if (!session.clickAt(window.x + window.width / 2, window.y + window.height / 2, "3"))
-        return false;
-    const Window menu = findWindow("freeglut menu", patience);
-    if (!menu)
-        return false;
-    const Geometry box = geometryOf(menu);
-    return session.clickAt(box.x + box.width / 2, box.y + box.height * (2 * index + 1) / (2 * menuEntries), "1") &&
-           waitUntil([] { return findWindow("freeglut menu", 0.0) == 0; }, patience);
-}
-
-// The projection's vertical scale over its horizontal one for a frame: the aspect drawn with.
-double aspectDrawnWith(const std::string& poses, long frame)
-{
-    std::istringstream lines(poses);
-    for (std::string line; std::getline(lines, line);) {
-        std::istringstream words(line);
-        long at = 0;
-        std::string body;
-        std::vector<double> numbers;
-        words >> at >> body;
-        for (double value = 0; words >> value;)
-            numbers.push_back(value);
-        if (at == frame && numbers.size() == 18)
-            return numbers[17] / numbers[16];
-    }
-    return 0;
-}
 
 // ---- The tests ------------------------------------------------------------------------------
 
@@ -175,8 +144,10 @@ TEST_F(ThroughXwayland, ResizedItFillsTheWindowUndistorted)
             const Image picture = readPpm(session.program.probeFolder() + "/frame-" + std::to_string(frame) + ".ppm");
             if (picture.width != size.width || picture.height != size.height)
                 continue;  // drawn before the new size reached the program
-            EXPECT_NEAR(aspectDrawnWith(readFile(session.program.probeFolder() + "/poses.txt"), frame),
-                        static_cast<double>(size.width) / size.height, 1e-5);
+            double horizontal = 0, vertical = 0;
+            ASSERT_TRUE(projectionScales(readFile(session.program.probeFolder() + "/poses.txt"), frame,
+                                         horizontal, vertical));
+            EXPECT_NEAR(vertical / horizontal, static_cast<double>(size.width) / size.height, 1e-5);
             checked = true;
         }
         EXPECT_TRUE(checked) << "no frame at the new size";
@@ -190,12 +161,7 @@ TEST_F(ThroughXwayland, MenuSwitchesTheCameraAndExits)
     Session session;
     ASSERT_NE(session.window, 0u);
     ASSERT_TRUE(session.waitForPicture(middleIsEmpty));
-    ASSERT_TRUE(chooseMenuEntry(session, 1));  // "Sleduj torus"
-    EXPECT_TRUE(session.waitForPicture(middleIsTorus)) << "the camera does not follow the torus";
-    ASSERT_TRUE(chooseMenuEntry(session, 0));  // "Pohyb teles"
-    EXPECT_TRUE(session.waitForPicture(middleIsEmpty)) << "the overview did not come back";
-    ASSERT_TRUE(chooseMenuEntry(session, 2));  // "Exit"
-    EXPECT_EQ(session.exitStatus(), 0);
+    checkMenuSwitchesTheCameraAndExits(session, MenuWay::clickThenClick);
 }
 
 }  // namespace

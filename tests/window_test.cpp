@@ -79,45 +79,24 @@ const Vec overviewEye = {0, 20, 1};
 // ---- Driving the program --------------------------------------------------------------------
 
 
-Window findMenu()
-{
-    return findWindow("freeglut menu", patience);
-}
-
 bool noMenuOpens()
 {
     for (int look = 0; look < 10; ++look) {
-        if (findWindow("freeglut menu", 0.0))
+        if (findMenu(0.0))
             return false;
         pauseFor(0.03);
     }
     return true;
 }
 
-constexpr int menuEntries = 3;
-
-// Opens the menu with the right button at the middle of the window and picks entry `index`
-// (from 0, top to bottom), as a person picks a pop-up menu entry: pressing, dragging onto the
-// entry and letting go there; or, under a window manager, clicking to open and clicking the
-// entry, since there freeglut takes a press-drag-release for another entry (see the README).
-bool chooseMenuEntry(Session& session, int index)
+// Press, drag and release on a bare X server; under a window manager, where freeglut takes
+// that for another entry, clicks.
+MenuWay personsWay()
 {
-    const bool dragging = !windowManagerRunning();
-    const Geometry window = geometryOf(session.window);
-    const int x = window.x + window.width / 2, y = window.y + window.height / 2;
-    if (!xdotool({"mousemove", std::to_string(x), std::to_string(y), dragging ? "mousedown" : "click", "3"}))
-        return false;
-    const Window menu = findMenu();
-    if (!menu)
-        return false;
-    const Geometry box = geometryOf(menu);
-    const int entryX = box.x + box.width / 2;
-    const int entryY = box.y + box.height * (2 * index + 1) / (2 * menuEntries);
-    return xdotool({"mousemove", std::to_string(entryX - 5), std::to_string(entryY)}) &&
-           xdotool({"mousemove", std::to_string(entryX), std::to_string(entryY)}) &&
-           xdotool({dragging ? "mouseup" : "click", dragging ? "3" : "1"}) &&
-           waitUntil([&] { return noMenuOpens(); }, patience);
+    return windowManagerRunning() ? MenuWay::clickThenClick : MenuWay::pressDragRelease;
 }
+
+constexpr int menuEntries = 3;
 
 // ---- The tests ------------------------------------------------------------------------------
 
@@ -184,7 +163,7 @@ TEST_F(RealWindow, RightButtonMenuSwitchesTheCameraAndExits)
 
     // Three entries, labelled for freeglut's Latin-1 font.
     ASSERT_TRUE(xdotool({"mousemove", "400", "300", "mousedown", "3"}));
-    const Window menu = findMenu();
+    const Window menu = findMenu(patience);
     ASSERT_NE(menu, 0u) << "the right button opened no menu";
     ASSERT_TRUE(xdotool({"mousemove", "420", "310"}));  // freeglut draws the menu once the pointer moves
     Image shown;
@@ -198,13 +177,7 @@ TEST_F(RealWindow, RightButtonMenuSwitchesTheCameraAndExits)
     EXPECT_EQ(readFile(session.program.probeFolder() + "/menu.txt"), "0 Pohyb teles\n1 Sleduj torus\n2 Exit\n");
     EXPECT_TRUE(session.waitForPicture(middleIsEmpty));
 
-    ASSERT_TRUE(chooseMenuEntry(session, 1));  // "Sleduj torus"
-    EXPECT_TRUE(session.waitForPicture(middleIsTorus)) << "the camera does not follow the torus";
-    ASSERT_TRUE(chooseMenuEntry(session, 0));  // "Pohyb teles"
-    EXPECT_TRUE(session.waitForPicture(middleIsEmpty)) << "the overview did not come back";
-
-    ASSERT_TRUE(chooseMenuEntry(session, 2));  // "Exit"
-    EXPECT_EQ(session.exitStatus(), 0);
+    checkMenuSwitchesTheCameraAndExits(session, personsWay());
 }
 
 TEST_F(RealWindow, OtherButtonsAndKeysChangeNothing)

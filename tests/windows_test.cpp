@@ -108,27 +108,7 @@ struct WineSession {
     int exitStatus() { return session.exitStatus(); }
 };
 
-bool menuIsOpen()
-{
-    return findWindow("freeglut menu", 0.0) != 0;
-}
-
 constexpr int menuEntries = 3;
-
-// Opens the menu with a right click in the middle of the window and clicks entry `index` (from
-// 0, top to bottom): the way of choosing that works under wine (see the README).
-bool chooseMenuEntry(WineSession& session, int index)
-{
-    const Geometry window = geometryOf(session.window);
-    if (!session.clickAt(window.x + window.width / 2, window.y + window.height / 2, "3"))
-        return false;
-    const Window menu = findWindow("freeglut menu", patience);
-    if (!menu)
-        return false;
-    const Geometry box = geometryOf(menu);
-    return session.clickAt(box.x + box.width / 2, box.y + box.height * (2 * index + 1) / (2 * menuEntries), "1") &&
-           waitUntil([] { return !menuIsOpen(); }, patience);
-}
 
 // ---- The .exe itself ------------------------------------------------------------------------
 
@@ -250,7 +230,7 @@ TEST_F(WineWindow, MenuSwitchesTheCameraAndExits)
     // A right click opens three entries, freeglut's own drawing on Windows too.
     const Geometry window = geometryOf(session.window);
     ASSERT_TRUE(session.clickAt(window.x + 300, window.y + 200, "3"));
-    const Window menu = findWindow("freeglut menu", patience);
+    const Window menu = findMenu(patience);
     ASSERT_NE(menu, 0u) << "the right button opened no menu";
     Image shown;
     ASSERT_TRUE(waitUntil([&] { shown = grabScreen(menu); return textLines(shown) == menuEntries; }, patience))
@@ -258,15 +238,10 @@ TEST_F(WineWindow, MenuSwitchesTheCameraAndExits)
         << (writePpm(shown, session.program.folder + "/menu.ppm"), "; see menu.ppm");
     // A click outside it closes it and chooses nothing.
     ASSERT_TRUE(session.clickAt(window.x + 100, window.y + 500, "1"));
-    EXPECT_TRUE(waitUntil([] { return !menuIsOpen(); }, patience));
+    EXPECT_TRUE(waitUntil([] { return !findMenu(0.0); }, patience));
     EXPECT_TRUE(session.waitForPicture(middleIsEmpty));
 
-    ASSERT_TRUE(chooseMenuEntry(session, 1));  // "Sleduj torus"
-    EXPECT_TRUE(session.waitForPicture(middleIsTorus)) << "the camera does not follow the torus";
-    ASSERT_TRUE(chooseMenuEntry(session, 0));  // "Pohyb teles"
-    EXPECT_TRUE(session.waitForPicture(middleIsEmpty)) << "the overview did not come back";
-    ASSERT_TRUE(chooseMenuEntry(session, 2));  // "Exit"
-    EXPECT_EQ(session.exitStatus(), 0);
+    checkMenuSwitchesTheCameraAndExits(session.session, MenuWay::clickThenClick);
 }
 
 TEST_F(WineWindow, KeysOtherThanEscapeAndOtherButtonsDoNothing)
@@ -279,7 +254,7 @@ TEST_F(WineWindow, KeysOtherThanEscapeAndOtherButtonsDoNothing)
     for (const char* button : {"1", "2"}) {
         ASSERT_TRUE(session.clickAt(window.x + 400, window.y + 300, button));
         pauseFor(0.2);
-        EXPECT_FALSE(menuIsOpen()) << "button " << button << " opened a menu";
+        EXPECT_FALSE(findMenu(0.0)) << "button " << button << " opened a menu";
     }
     for (const char* key : {"q", "Return", "space", "F1", "Up", "Tab"})
         ASSERT_TRUE(session.pressKey(key));
@@ -287,7 +262,7 @@ TEST_F(WineWindow, KeysOtherThanEscapeAndOtherButtonsDoNothing)
     EXPECT_TRUE(session.waitForPicture(middleIsEmpty)) << "the camera changed";
 
     // After the menu has been used, Escape still ends it.
-    ASSERT_TRUE(chooseMenuEntry(session, 1));
+    ASSERT_TRUE(session.session.chooseMenuEntry(1));
     ASSERT_TRUE(session.pressKey("Escape"));
     EXPECT_EQ(session.exitStatus(), 0);
 }
@@ -330,10 +305,10 @@ TEST_F(WineWindow, DrawsFrameForFrameTheCallsAndPicturesOfTheLinuxBuild)
         ASSERT_NE(session.window, 0u);
         ASSERT_TRUE(session.waitForPicture(middleIsEmpty));
         pauseFor(1.0);
-        ASSERT_TRUE(chooseMenuEntry(session, 1));
+        ASSERT_TRUE(session.session.chooseMenuEntry(1));
         ASSERT_TRUE(session.waitForPicture(middleIsTorus));
         pauseFor(0.5);
-        ASSERT_TRUE(chooseMenuEntry(session, 0));
+        ASSERT_TRUE(session.session.chooseMenuEntry(0));
         ASSERT_TRUE(session.waitForPicture(middleIsEmpty));
         ASSERT_TRUE(session.pressKey("Escape"));
         ASSERT_EQ(session.exitStatus(), 0);

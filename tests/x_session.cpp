@@ -455,6 +455,17 @@ long requestFrame(const Program& program, double seconds)
     return frame;
 }
 
+std::map<long, long long> frameTimes(const Program& program)
+{
+    std::map<long, long long> shownAt;
+    std::istringstream lines(readFile(program.probeFolder() + "/clock.txt"));
+    long frame = 0;
+    long long ns = 0;
+    while (lines >> frame >> ns)
+        shownAt[frame] = ns;
+    return shownAt;
+}
+
 void writePpm(const Image& image, const std::string& path)
 {
     std::ofstream file(path, std::ios::binary);

@@ -6,6 +6,7 @@
 #include <sys/types.h>
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -94,6 +95,9 @@ bool xdotool(const std::vector<std::string>& arguments);
 
 // Asks the probe of a running program for its next frame; returns its number, or 0 on time-out.
 long requestFrame(const Program& program, double seconds);
+
+// When the frames the probe was told to time were shown: CLOCK_MONOTONIC, ns, by frame.
+std::map<long, long long> frameTimes(const Program& program);
 
 // Writes a picture as binary PPM, to look at when a test fails.
 void writePpm(const Image& image, const std::string& path);
