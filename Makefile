@@ -21,7 +21,7 @@ TOOLCHAIN        := $(CURDIR)/cmake/mingw-w64-x86_64.cmake
 # The Debian package: dpkg-shlibdeps and the checks of what it holds; trying it out needs a
 # fresh Debian system to install it into, and an X server to open its window on.
 PACKAGE_PACKAGES := $(BUILD_PACKAGES) dpkg-dev file lintian desktop-file-utils appstream
-TRY_PACKAGES     := $(PACKAGE_PACKAGES) debootstrap xvfb xdotool x11-utils
+TRY_PACKAGES     := $(PACKAGE_PACKAGES) debootstrap xvfb xdotool
 # Built as Debian builds its own packages: its compiler and linker flags, hardening included.
 DEB_FLAGS         = DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get
 
