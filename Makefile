@@ -112,8 +112,8 @@ package:
 	@appstreamcli validate --no-net --no-color $(PACKAGE)/root/usr/share/metainfo/*.metainfo.xml
 	@mkdir -p $(BUILD) && cd $(PACKAGE) && cpack -B $(CURDIR)/$(BUILD) | grep -v '^CPack: -'
 	@rm -rf $(BUILD)/_CPack_Packages
-	@lintian --fail-on error,warning $(BUILD)/tezmo_*.deb 2>&1 | grep -v 'root privileges' || true
-	@lintian --fail-on error,warning $(BUILD)/tezmo_*.deb >/dev/null 2>&1
+	@found=$$(lintian --fail-on error,warning $(BUILD)/tezmo_*.deb 2>&1); status=$$?; \
+	 printf '%s\n' "$$found" | grep -v -e 'root privileges' -e '^$$' || true; exit $$status
 
 # The package installed into a fresh Debian system made with debootstrap, started from the
 # PATH there, and purged.
