@@ -59,13 +59,16 @@ public:
                     xwayland = line.substr(at + 29);
             return !xwayland.empty();
         }, patience);
-        ready = !xwayland.empty() && connectToDisplay(xwayland);
+        underneath = XOpenDisplay(xvfbDisplay.c_str());
+        ready = underneath && !xwayland.empty() && connectToDisplay(xwayland);
     }
     void TearDown() override
     {
         // Off Xwayland first: it ends with weston, and Xlib ends a process whose server goes.
         if (!xvfbDisplay.empty())
             connectToDisplay(xvfbDisplay);
+        if (underneath)
+            XCloseDisplay(underneath);
         if (weston > 0) {
             kill(weston, SIGTERM);
             waitpid(weston, nullptr, 0);
@@ -77,6 +80,7 @@ public:
 
     bool ready = false;
     std::string xvfbDisplay, folder;
+    Display* underneath = nullptr;  // the Xvfb, where weston's screen is seen
     pid_t weston = -1;
 };
 
@@ -85,6 +89,23 @@ auto* const wayland = static_cast<WestonWithXwayland*>(::testing::AddGlobalTestE
 class ThroughXwayland : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(wayland->ready) << "weston with Xwayland would not start"; }
+
+    // weston maps a new window's frame at the origin and places and raises it a moment later,
+    // once its shell shows the window: a menu opened before then opens in the wrong place and
+    // ends up under the frame. The window has its place when weston's screen, on the Xvfb
+    // underneath, shows the scene's black where the window is; weston's desktop is not black.
+    static bool placedByWeston(Window window)
+    {
+        return waitUntil([&] {
+            const Geometry at = geometryOf(window);
+            const Image seen = grabPart(DefaultRootWindow(wayland->underneath), at, wayland->underneath);
+            const int inset = 8;  // pixels in from the edges
+            return seen.width > 2 * inset && seen.height > 2 * inset &&
+                   isBlack(seen, inset, inset, 2) && isBlack(seen, seen.width - inset, inset, 2) &&
+                   isBlack(seen, inset, seen.height - inset, 2) &&
+                   isBlack(seen, seen.width - inset, seen.height - inset, 2);
+        }, patience);
+    }
 };
 
 // ---- The tests ------------------------------------------------------------------------------
@@ -126,6 +147,7 @@ TEST_F(ThroughXwayland, ResizedItFillsTheWindowUndistorted)
 {
     Session session;
     ASSERT_NE(session.window, 0u);
+    ASSERT_TRUE(placedByWeston(session.window)) << "weston never showed the window";
     const struct {
         int width, height;
     } sizes[] = {{1000, 400}, {300, 700}, {1, 1}, {640, 480}};
@@ -160,6 +182,7 @@ TEST_F(ThroughXwayland, MenuSwitchesTheCameraAndExits)
 {
     Session session;
     ASSERT_NE(session.window, 0u);
+    ASSERT_TRUE(placedByWeston(session.window)) << "weston never showed the window";
     ASSERT_TRUE(session.waitForPicture(middleIsEmpty));
     checkMenuSwitchesTheCameraAndExits(session, MenuWay::clickThenClick);
 }

@@ -380,10 +380,10 @@ Image grabScreen(Window window)
     return grabPart(DefaultRootWindow(display), geometryOf(window));
 }
 
-Image grabPart(Window window, const Geometry& size)
+Image grabPart(Window window, const Geometry& size, Display* server)
 {
     Image image;
-    XImage* shot = XGetImage(display, window, size.x, size.y, static_cast<unsigned>(size.width),
+    XImage* shot = XGetImage(server ? server : display, window, size.x, size.y, static_cast<unsigned>(size.width),
                              static_cast<unsigned>(size.height), AllPlanes, ZPixmap);
     if (!shot)
         return image;

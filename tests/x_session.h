@@ -80,10 +80,11 @@ Geometry geometryOf(Window window);  // client area, in screen coordinates
 // height bottom; all 0 when there is none.
 Geometry frameExtents(Window window);
 
-// What a window shows: its own contents, or what the screen shows where it is.
+// What a window shows: its own contents, or what the screen shows where it is. grabPart reads
+// from another X server when given its connection.
 Image grab(Window window);
 Image grabScreen(Window window);
-Image grabPart(Window window, const Geometry& part);
+Image grabPart(Window window, const Geometry& part, Display* server = nullptr);
 Image readPpm(const std::string& path);
 
 // Runs a command found on the PATH and waits for it; its standard output goes to outputPath
