@@ -194,9 +194,7 @@ TEST_F(UnderOpenbox, CloseButtonEndsItWithStatusZeroSayingNothing)
     const Geometry outer = outerGeometry(frameOf(session.window));
     const Geometry sides = frameExtents(session.window);
     ASSERT_TRUE(session.clickAt(outer.x + outer.width - sides.y / 2 - 1, outer.y + sides.y / 2, "1"));
-    EXPECT_EQ(session.exitStatus(), 0);
-    EXPECT_EQ(readFile(session.program.folder + "/stdout"), "");
-    EXPECT_EQ(readFile(session.program.folder + "/stderr"), "");
+    checkEndedSilently(session);
 }
 
 }  // namespace

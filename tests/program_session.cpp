@@ -84,6 +84,13 @@ Window findMenu(double seconds)
     return findWindow("freeglut menu", seconds);
 }
 
+void checkEndedSilently(Session& session)
+{
+    EXPECT_EQ(session.exitStatus(), 0);
+    EXPECT_EQ(readFile(session.program.folder + "/stdout"), "");
+    EXPECT_EQ(readFile(session.program.folder + "/stderr"), "");
+}
+
 void checkMenuSwitchesTheCameraAndExits(Session& session, MenuWay way)
 {
     ASSERT_TRUE(session.chooseMenuEntry(1, way));  // "Sleduj torus"

@@ -46,6 +46,9 @@ struct Session {
 // freeglut's menu on screen.
 Window findMenu(double seconds);
 
+// With gtest's checks: the program ended with status 0 and wrote nothing, out or err.
+void checkEndedSilently(Session& session);
+
 // With gtest's checks: "Sleduj torus" follows the torus, "Pohyb teles" brings the overview
 // back, and "Exit" ends the program with status 0.
 void checkMenuSwitchesTheCameraAndExits(Session& session, MenuWay way);

@@ -120,9 +120,7 @@ TEST_F(ThroughXwayland, OpensDrawsAndEndsOnEscapeSayingNothing)
     EXPECT_EQ(client.height, 600);
     EXPECT_TRUE(session.waitForPicture(showsSomething));
     ASSERT_TRUE(session.pressKey("Escape"));
-    EXPECT_EQ(session.exitStatus(), 0);
-    EXPECT_EQ(readFile(session.program.folder + "/stdout"), "");
-    EXPECT_EQ(readFile(session.program.folder + "/stderr"), "");
+    checkEndedSilently(session);
 }
 
 TEST_F(ThroughXwayland, DrawsTheVeryPicturesItDrawsOnAPlainXServer)

@@ -114,9 +114,7 @@ TEST_F(RealWindow, OpensTitledAtTheCornerAndEndsOnEscapeSayingNothing)
     EXPECT_TRUE(session.waitForPicture(showsSomething));
 
     ASSERT_TRUE(session.pressKey("Escape"));
-    EXPECT_EQ(session.exitStatus(), 0);
-    EXPECT_EQ(readFile(session.program.folder + "/stdout"), "");
-    EXPECT_EQ(readFile(session.program.folder + "/stderr"), "");
+    checkEndedSilently(session);
     EXPECT_TRUE(filesIn(session.program.folder + "/work").empty()) << "created a file";
     EXPECT_TRUE(filesIn(session.program.folder + "/home").empty()) << "created a file";
 }
