@@ -168,20 +168,10 @@ TEST_F(UnderOpenbox, ResizedByTheFramesCornerStaysUndistorted)
     }, patience)) << "the window is " << geometryOf(session.window).width << " x " << geometryOf(session.window).height;
 
     // A frame drawn at the new size fills the window and projects with the window's own aspect.
-    bool checked = false;
-    for (int attempt = 0; attempt < 20 && !checked; ++attempt) {
-        const long frame = requestFrame(session.program, patience);
-        ASSERT_GT(frame, 0) << "the program stopped drawing";
-        const Image picture = readPpm(session.program.probeFolder() + "/frame-" + std::to_string(frame) + ".ppm");
-        if (picture.width != 1100 || picture.height != 400)
-            continue;  // drawn before the new size reached the program
-        double horizontal = 0, vertical = 0;
-        ASSERT_TRUE(projectionScales(readFile(session.program.probeFolder() + "/poses.txt"), frame, horizontal, vertical));
-        EXPECT_NEAR(vertical / horizontal, 1100.0 / 400.0, 1e-5);
-        EXPECT_NEAR(vertical, 1.0 / std::tan(45.0 / 2 * M_PI / 180), 1e-5) << "the vertical field of view changed";
-        checked = true;
-    }
-    EXPECT_TRUE(checked) << "no frame at the new size";
+    double horizontal = 0, vertical = 0;
+    ASSERT_TRUE(projectionAtSize(session, 1100, 400, horizontal, vertical)) << "no frame at the new size";
+    EXPECT_NEAR(vertical / horizontal, 1100.0 / 400.0, 1e-5);
+    EXPECT_NEAR(vertical, 1.0 / std::tan(45.0 / 2 * M_PI / 180), 1e-5) << "the vertical field of view changed";
 }
 
 TEST_F(UnderOpenbox, CloseButtonEndsItWithStatusZeroSayingNothing)

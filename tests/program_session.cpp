@@ -120,3 +120,17 @@ bool projectionScales(const std::string& poses, long frame, double& horizontal, 
     }
     return false;
 }
+
+bool projectionAtSize(Session& session, int width, int height, double& horizontal, double& vertical)
+{
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        const long frame = requestFrame(session.program, session.patience);
+        if (frame <= 0)
+            return false;
+        const std::string probe = session.program.probeFolder();
+        const Image picture = readPpm(probe + "/frame-" + std::to_string(frame) + ".ppm");
+        if (picture.width == width && picture.height == height)
+            return projectionScales(readFile(probe + "/poses.txt"), frame, horizontal, vertical);
+    }
+    return false;
+}

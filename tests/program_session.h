@@ -56,3 +56,8 @@ void checkMenuSwitchesTheCameraAndExits(Session& session, MenuWay way);
 // The projection's horizontal and vertical scales the frame probe noted for a frame; their
 // ratio is the aspect the frame was drawn with. False if the frame has no pose.
 bool projectionScales(const std::string& poses, long frame, double& horizontal, double& vertical);
+
+// The same scales for the first frame the probe shows drawn at width x height, asking it for a
+// few frames, since the frames just after a resize may still have the old size. False if no
+// such frame comes, or the program stops drawing.
+bool projectionAtSize(Session& session, int width, int height, double& horizontal, double& vertical);

@@ -157,20 +157,10 @@ TEST_F(ThroughXwayland, ResizedItFillsTheWindowUndistorted)
             const Geometry now = geometryOf(session.window);
             return now.width == size.width && now.height == size.height;
         }, patience));
-        bool checked = false;
-        for (int attempt = 0; attempt < 20 && !checked; ++attempt) {
-            const long frame = requestFrame(session.program, patience);
-            ASSERT_GT(frame, 0) << "the program stopped drawing";
-            const Image picture = readPpm(session.program.probeFolder() + "/frame-" + std::to_string(frame) + ".ppm");
-            if (picture.width != size.width || picture.height != size.height)
-                continue;  // drawn before the new size reached the program
-            double horizontal = 0, vertical = 0;
-            ASSERT_TRUE(projectionScales(readFile(session.program.probeFolder() + "/poses.txt"), frame,
-                                         horizontal, vertical));
-            EXPECT_NEAR(vertical / horizontal, static_cast<double>(size.width) / size.height, 1e-5);
-            checked = true;
-        }
-        EXPECT_TRUE(checked) << "no frame at the new size";
+        double horizontal = 0, vertical = 0;
+        ASSERT_TRUE(projectionAtSize(session, size.width, size.height, horizontal, vertical))
+            << "no frame at the new size";
+        EXPECT_NEAR(vertical / horizontal, static_cast<double>(size.width) / size.height, 1e-5);
     }
     ASSERT_TRUE(session.pressKey("Escape"));
     EXPECT_EQ(session.exitStatus(), 0);
