@@ -22,6 +22,8 @@ TOOLCHAIN        := $(CURDIR)/cmake/mingw-w64-x86_64.cmake
 # fresh Debian system to install it into, and an X server to open its window on.
 PACKAGE_PACKAGES := $(BUILD_PACKAGES) dpkg-dev file lintian desktop-file-utils appstream
 TRY_PACKAGES     := $(PACKAGE_PACKAGES) debootstrap xvfb xdotool
+# `make test` as a new user meets it, in a fresh Debian system of its own.
+FRESH_PACKAGES   := debootstrap git
 # Built as Debian builds its own packages: its compiler and linker flags, hardening included.
 DEB_FLAGS         = DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get
 
@@ -31,7 +33,7 @@ DEB_FLAGS         = DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get
 CONFIGURE      = cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=$(1) >/dev/null
 BUILD_ALL      = $(call CONFIGURE,ON) && cmake --build $(BUILD) -j $(JOBS)
 
-.PHONY: run build test sanitize bench pictures windows test-windows package test-package clean
+.PHONY: run build test test-fresh sanitize bench pictures windows test-windows package test-package clean
 
 run: build
 	@if [ -z "$$DISPLAY" ]; then echo "make run: no display (DISPLAY is not set)"; exit 1; fi
@@ -46,6 +48,12 @@ test:
 	@tools/ensure-packages $(TEST_PACKAGES)
 	@$(BUILD_ALL)
 	@cd $(BUILD) && ctest -LE windows --output-on-failure --no-tests=error
+
+# The suite in a fresh Debian system made with debootstrap, from a clone of the last commit, with
+# only build-essential and git installed there first: what a used machine hides fails here.
+test-fresh:
+	@tools/ensure-packages $(FRESH_PACKAGES)
+	@tools/fresh-debian/run-tests .
 
 # The whole suite once more, built with AddressSanitizer and UndefinedBehaviorSanitizer. The
 # frame probe is preloaded ahead of the sanitizer runtime, which is safe here but which ASan
@@ -119,7 +127,7 @@ package:
 # PATH there, and purged.
 test-package: package
 	@tools/ensure-packages $(TRY_PACKAGES)
-	@tools/package/try-in-fresh-debian $(BUILD)/tezmo_*.deb
+	@tools/fresh-debian/try-package $(BUILD)/tezmo_*.deb
 
 clean:
 	rm -rf $(BUILD) $(SANITIZE) $(WINDOWS) $(PACKAGE)

@@ -60,7 +60,8 @@ public:
             return !xwayland.empty();
         }, patience);
         underneath = XOpenDisplay(xvfbDisplay.c_str());
-        ready = underneath && !xwayland.empty() && connectToDisplay(xwayland);
+        // Xwayland is there once it answers; weston manages its windows once it frames one.
+        ready = underneath && !xwayland.empty() && connectToDisplay(xwayland) && framesNewWindows(patience);
     }
     void TearDown() override
     {

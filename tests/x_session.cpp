@@ -44,6 +44,15 @@ std::string freshFolder()
     return made ? made : "/tmp";
 }
 
+// "NAME=value" settings, in a child about to exec.
+void setSettings(const std::vector<std::string>& settings)
+{
+    for (const std::string& setting : settings) {
+        const std::size_t equals = setting.find('=');
+        setenv(setting.substr(0, equals).c_str(), setting.substr(equals + 1).c_str(), 1);
+    }
+}
+
 void redirect(int target, const std::string& path)
 {
     const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -105,19 +114,56 @@ bool connectToDisplay(const std::string& name)
 
 bool startWindowManager(const std::string& command)
 {
-    if (command.empty())
-        return true;
+    return command.empty() || (launchWindowManager(command) && framesNewWindows(20.0));
+}
+
+bool launchWindowManager(const std::string& command, const std::vector<std::string>& arguments,
+                         const std::vector<std::string>& environment)
+{
     if (!display)
         return false;
     windowManagerPid = fork();
     if (windowManagerPid == 0) {
         redirect(STDOUT_FILENO, "/dev/null");
         redirect(STDERR_FILENO, "/dev/null");
+        setSettings(environment);
         std::vector<std::string> words = {command, "--sm-disable"};
+        words.insert(words.end(), arguments.begin(), arguments.end());
         execvp(command.c_str(), argvOf(words).data());
         _exit(127);
     }
     return waitUntil(windowManagerRunning, 10.0);
+}
+
+bool framesNewWindows(double seconds)
+{
+    if (!display)
+        return false;
+    const Window root = DefaultRootWindow(display);
+    const Window trial = XCreateSimpleWindow(display, root, 0, 0, 64, 48, 0, 0, 0);
+    const auto framed = [&] {
+        Window top = 0, parent = 0;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(display, trial, &top, &parent, &children, &count))
+            return false;
+        if (children)
+            XFree(children);
+        XWindowAttributes attributes;
+        return parent != root && XGetWindowAttributes(display, trial, &attributes) &&
+               attributes.map_state == IsViewable;
+    };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    bool ready = false;
+    for (double wait = 0.5; !ready && std::chrono::steady_clock::now() < deadline; wait *= 2) {
+        XUnmapWindow(display, trial);  // a map that came too early and was lost is made anew
+        XMapWindow(display, trial);
+        XSync(display, False);
+        ready = waitUntil(framed, wait);
+    }
+    XDestroyWindow(display, trial);
+    XSync(display, False);
+    return ready;
 }
 
 bool windowManagerRunning()
@@ -210,10 +256,7 @@ Program launchProgram(const std::string& path, const std::vector<std::string>& a
             setenv("FRAME_PROBE_DIR", program.probeFolder().c_str(), 1);
             setenv("FRAME_PROBE_SCRIPT", probeScript, 1);
         }
-        for (const std::string& setting : environment) {
-            const std::size_t equals = setting.find('=');
-            setenv(setting.substr(0, equals).c_str(), setting.substr(equals + 1).c_str(), 1);
-        }
+        setSettings(environment);
         std::vector<std::string> words = {path};
         words.insert(words.end(), arguments.begin(), arguments.end());
         execv(path.c_str(), argvOf(words).data());

@@ -31,10 +31,19 @@ void stopPrivateXServer();
 // running inside a compositor on the private server; false if it cannot be reached.
 bool connectToDisplay(const std::string& name);
 
-// Starts a window manager (such as "openbox") on the private server and waits until it has
-// taken over; an empty name starts none. It ends with the server.
+// Starts a window manager (such as "openbox") on the private server and waits until it frames
+// new windows; an empty name starts none. It ends with the server.
 bool startWindowManager(const std::string& command);
+// Only starts it, with more arguments and with "NAME=value" settings for it alone, and returns as
+// soon as it has claimed the screen: a window manager does that before it has finished
+// starting, and a window mapped in between may not be shown.
+bool launchWindowManager(const std::string& command, const std::vector<std::string>& arguments = {},
+                         const std::vector<std::string>& environment = {});
+// True while a window manager has claimed the screen (_NET_SUPPORTING_WM_CHECK).
 bool windowManagerRunning();
+// Maps a throwaway window, anew whenever it goes unframed for a while, until the window manager (or a
+// compositor's X window manager) puts it in a frame: the sign that it manages new windows.
+bool framesNewWindows(double seconds);
 Display* xDisplay();
 
 struct Program {
