@@ -120,6 +120,9 @@ TEST_F(ThroughXwayland, OpensDrawsAndEndsOnEscapeSayingNothing)
     EXPECT_EQ(client.width, 800);
     EXPECT_EQ(client.height, 600);
     EXPECT_TRUE(session.waitForPicture(showsSomething));
+    // Keys reach the window once weston shows it and gives it the focus: on a fresh system
+    // weston's shell loads its fonts first, and a key pressed before then goes nowhere.
+    ASSERT_TRUE(placedByWeston(session.window)) << "weston never showed the window";
     ASSERT_TRUE(session.pressKey("Escape"));
     checkEndedSilently(session);
 }
