@@ -135,8 +135,10 @@ TEST_F(UnderOpenbox, KeepsDrawingThroughIconifyAndRestore)
     ASSERT_TRUE(xdotool({"windowminimize", std::to_string(session.window)}));
     EXPECT_TRUE(waitUntil([&] { return wmState(session.window) == IconicState; }, patience));
     EXPECT_FALSE(isViewable(session.window));
-    pauseFor(0.5);
-    EXPECT_EQ(waitForExit(session.program, 0.1), -1) << "it ended while iconified";
+    // GLUT's idle routine goes on while the window is iconified: frames are still drawn.
+    const long iconified = requestFrame(session.program, patience);
+    EXPECT_GT(iconified, 0) << "it ended while iconified";
+    EXPECT_GT(requestFrame(session.program, patience), iconified) << "it stopped drawing while iconified";
 
     ASSERT_TRUE(xdotool({"windowactivate", "--sync", std::to_string(session.window)}));
     EXPECT_TRUE(waitUntil([&] { return wmState(session.window) == NormalState && isViewable(session.window); },

@@ -4,6 +4,7 @@
 
 #include <GL/glut.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <initializer_list>
@@ -20,6 +21,8 @@ template <typename Real>
 std::string shortest(Real value, int maxDigits)
 {
     char text[40];
+    if (value == 0 && std::signbit(value))
+        return "-0";  // a flipped sign shows even where the value is zero
     if (value == static_cast<Real>(static_cast<long long>(value)) && value < 1e15 && value > -1e15) {
         std::snprintf(text, sizeof text, "%lld", static_cast<long long>(value));
         return text;

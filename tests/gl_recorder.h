@@ -6,7 +6,8 @@
 #include <vector>
 
 // Every call since the last clearCalls(), oldest first, e.g. "glTranslatef(0.1, 3, 2.5)".
-// Floating-point arguments are written in the fewest digits that read back as the same value.
+// Floating-point arguments are written in the fewest digits that read back as the same value,
+// negative zero as -0.
 const std::vector<std::string>& recordedCalls();
 void clearCalls();
 

@@ -114,8 +114,11 @@ TEST_F(MotionTest, SphereStartsAtItsCuspAndReturnsToItEvery361Frames)
         const SpherePosition sphere = advanceSphere();
         SCOPED_TRACE("frame " + std::to_string(frame));
 
-        EXPECT_EQ(sphere.x, std::pow(std::cos(t), 3) * 7);
-        EXPECT_EQ(sphere.z, std::pow(std::sin(t), 3) * 7);
+        // On the astroid |x|^(2/3) + |z|^(2/3) = 7^(2/3), at the angle whose cosine and sine are
+        // the cube roots of x/7 and z/7: one degree further each frame.
+        EXPECT_NEAR(std::cbrt(sphere.x * sphere.x) + std::cbrt(sphere.z * sphere.z), std::cbrt(49.0), 1e-12);
+        const double degrees = std::atan2(std::cbrt(sphere.z), std::cbrt(sphere.x)) * 180 / M_PI;
+        EXPECT_NEAR(std::remainder(degrees - (frame - 1) % 361, 360.0), 0.0, 1e-9);
         const bool lapStarts = frame % 361 == 1;
         EXPECT_EQ(t == 0.0, lapStarts);
         if (lapStarts) {

@@ -98,7 +98,7 @@ void checkMenuSwitchesTheCameraAndExits(Session& session, MenuWay way)
     ASSERT_TRUE(session.chooseMenuEntry(0, way));  // "Pohyb teles"
     EXPECT_TRUE(session.waitForPicture(middleIsEmpty)) << "the overview did not come back";
     ASSERT_TRUE(session.chooseMenuEntry(2, way));  // "Exit"
-    EXPECT_EQ(session.exitStatus(), 0);
+    checkEndedSilently(session);  // nothing written after any of the choices either
 }
 
 bool projectionScales(const std::string& poses, long frame, double& horizontal, double& vertical)

@@ -50,7 +50,7 @@ Window findMenu(double seconds);
 void checkEndedSilently(Session& session);
 
 // With gtest's checks: "Sleduj torus" follows the torus, "Pohyb teles" brings the overview
-// back, and "Exit" ends the program with status 0.
+// back, and "Exit" ends the program with status 0, the program having written nothing.
 void checkMenuSwitchesTheCameraAndExits(Session& session, MenuWay way);
 
 // The projection's horizontal and vertical scales the frame probe noted for a frame; their

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/app_shell.h"
+#include "exit_guard.h"
 #include "gl_recorder.h"
 #include "scene/scene_state.h"
 
@@ -111,45 +112,53 @@ TEST_F(ShellTest, ReshapeFillsTheWindowAndKeepsItsAspectInSinglePrecision)
 
 TEST_F(ShellTest, EscapeEndsTheProgramWithStatusZeroAndSaysNothing)
 {
-    EXPECT_EXIT(handleKey(27, 400, 300), ::testing::ExitedWithCode(0), "^$");
+    EXPECT_EXIT({ expectProcessEnd(); handleKey(27, 400, 300); }, ::testing::ExitedWithCode(0), "^$");
 }
 
-TEST_F(ShellTest, EveryOtherKeyDoesNothing)
+TEST_F(ShellTest, EveryOtherKeyDoesNothingAndSaysNothing)
 {
+    startCapture();
     for (int key = 0; key <= 255; ++key) {
         if (key == 27)
             continue;
         handleKey(static_cast<unsigned char>(key), key, -key);
     }
+    EXPECT_EQ(endCapture(), "");
     EXPECT_TRUE(recordedCalls().empty());
     EXPECT_TRUE(hasInitialValues(scene_state));
 }
 
-TEST_F(ShellTest, MenuChoosesTheCameraAndIgnoresUnknownValues)
+TEST_F(ShellTest, MenuChoosesTheCameraIgnoresUnknownValuesAndSaysNothing)
 {
-    handleMenu(menuFollowTorus);
-    EXPECT_TRUE(scene_state.followTorus);
-    handleMenu(menuFollowTorus);
-    EXPECT_TRUE(scene_state.followTorus);
-
-    for (int unknown : {-1, 3, 27, 1000, INT_MIN, INT_MAX}) {
-        handleMenu(unknown);
-        EXPECT_TRUE(scene_state.followTorus) << unknown;
+    const struct {
+        bool following;  // before the choice
+        int value;
+        bool followingAfter;
+    } choices[] = {
+        {false, menuFollowTorus, true}, {true, menuFollowTorus, true},
+        {true, menuOverview, false},    {false, menuOverview, false},
+        {true, -1, true},       {false, -1, false},      {true, 3, true},   {false, 3, false},
+        {true, 27, true},       {false, 1000, false},    {true, INT_MIN, true}, {false, INT_MAX, false},
+    };
+    for (const auto& choice : choices) {
+        SCOPED_TRACE("value " + std::to_string(choice.value) + " while following: " +
+                     std::to_string(choice.following));
+        scene_state = SceneState{};
+        scene_state.followTorus = choice.following;
+        clearCalls();
+        startCapture();
+        handleMenu(choice.value);
+        EXPECT_EQ(endCapture(), "");
+        EXPECT_EQ(scene_state.followTorus, choice.followingAfter);
+        scene_state.followTorus = false;
+        EXPECT_TRUE(hasInitialValues(scene_state)) << "a menu choice moved a body";
+        EXPECT_TRUE(recordedCalls().empty());
     }
-
-    handleMenu(menuOverview);
-    EXPECT_FALSE(scene_state.followTorus);
-    handleMenu(menuOverview);
-    EXPECT_FALSE(scene_state.followTorus);
-    for (int unknown : {-1, 3, INT_MIN, INT_MAX})
-        handleMenu(unknown);
-    EXPECT_TRUE(hasInitialValues(scene_state));
-    EXPECT_TRUE(recordedCalls().empty());
 }
 
 TEST_F(ShellTest, MenuExitEndsTheProgramWithStatusZeroAndSaysNothing)
 {
-    EXPECT_EXIT(handleMenu(menuExit), ::testing::ExitedWithCode(0), "^$");
+    EXPECT_EXIT({ expectProcessEnd(); handleMenu(menuExit); }, ::testing::ExitedWithCode(0), "^$");
 }
 
 struct Spelling {

@@ -133,8 +133,8 @@ TEST_F(ThroughXwayland, DrawsTheVeryPicturesItDrawsOnAPlainXServer)
     const char* script = "1:picture 140:picture 140:menu=1 141:picture 500:picture 500:key=27";
     Session throughWayland({}, script);
     Session onXvfb({}, script, {"DISPLAY=" + wayland->xvfbDisplay});
-    ASSERT_EQ(throughWayland.exitStatus(), 0);
-    ASSERT_EQ(onXvfb.exitStatus(), 0);
+    checkEndedSilently(throughWayland);
+    checkEndedSilently(onXvfb);
     for (const char* frame : {"1", "140", "141", "500"}) {
         SCOPED_TRACE(std::string("frame ") + frame);
         const std::string name = std::string("/frame-") + frame + ".ppm";
@@ -167,7 +167,7 @@ TEST_F(ThroughXwayland, ResizedItFillsTheWindowUndistorted)
         EXPECT_NEAR(vertical / horizontal, static_cast<double>(size.width) / size.height, 1e-5);
     }
     ASSERT_TRUE(session.pressKey("Escape"));
-    EXPECT_EQ(session.exitStatus(), 0);
+    checkEndedSilently(session);
 }
 
 TEST_F(ThroughXwayland, MenuSwitchesTheCameraAndExits)

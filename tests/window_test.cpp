@@ -14,6 +14,7 @@
 
 #include "program_session.h"
 #include "scene_pictures.h"
+#include "scene_rules.h"
 #include "x_session.h"
 
 namespace {
@@ -79,14 +80,12 @@ const Vec overviewEye = {0, 20, 1};
 // ---- Driving the program --------------------------------------------------------------------
 
 
-bool noMenuOpens()
+// True if no menu is open once the program has drawn two more frames: it has handled the
+// input given before then, and shown a menu if that input opened one.
+bool noMenuOpensBy(const Session& session)
 {
-    for (int look = 0; look < 10; ++look) {
-        if (findMenu(0.0))
-            return false;
-        pauseFor(0.03);
-    }
-    return true;
+    return requestFrame(session.program, patience) > 0 && requestFrame(session.program, patience) > 0 &&
+           findMenu(0.0) == 0;
 }
 
 // Press, drag and release on a bare X server; under a window manager, where freeglut takes
@@ -123,7 +122,7 @@ TEST_F(RealWindow, FirstFrameShowsEachBodyWhereItsPositionProjects)
 {
     // Frame 1 from the overview; then the camera is switched to follow the torus for frame 2.
     Session session({}, "1:picture 1:menu=1 2:picture 2:key=27");
-    EXPECT_EQ(session.exitStatus(), 0);
+    checkEndedSilently(session);
     const std::string probe = session.program.probeFolder();
 
     const Image first = readPpm(probe + "/frame-1.ppm");
@@ -171,7 +170,7 @@ TEST_F(RealWindow, RightButtonMenuSwitchesTheCameraAndExits)
     // Let go outside it: nothing is chosen and the menu stays until a click elsewhere.
     ASSERT_TRUE(xdotool({"mousemove", "100", "100", "mouseup", "3"}));
     ASSERT_TRUE(xdotool({"click", "1"}));
-    EXPECT_TRUE(waitUntil([&] { return noMenuOpens(); }, patience));
+    EXPECT_TRUE(waitUntil([] { return findMenu(0.0) == 0; }, patience));
     EXPECT_EQ(readFile(session.program.probeFolder() + "/menu.txt"), "0 Pohyb teles\n1 Sleduj torus\n2 Exit\n");
     EXPECT_TRUE(session.waitForPicture(middleIsEmpty));
 
@@ -186,15 +185,17 @@ TEST_F(RealWindow, OtherButtonsAndKeysChangeNothing)
 
     for (const char* button : {"1", "2"}) {
         ASSERT_TRUE(xdotool({"mousemove", "400", "300", "click", button}));
-        EXPECT_TRUE(noMenuOpens()) << "button " << button << " opened a menu";
+        EXPECT_TRUE(noMenuOpensBy(session)) << "button " << button << " opened a menu";
     }
     for (const char* key : {"q", "Return", "space", "F1", "Up", "KP_Enter", "Tab"})
         ASSERT_TRUE(session.pressKey(key));
 
-    EXPECT_EQ(waitForExit(session.program, 0.5), -1) << "a key other than Escape ended it";
+    // Still drawing once it has handled the keys: two frames after them.
+    EXPECT_GT(requestFrame(session.program, patience), 0) << "a key other than Escape ended it";
+    EXPECT_GT(requestFrame(session.program, patience), 0) << "a key other than Escape ended it";
     EXPECT_TRUE(session.waitForPicture(middleIsEmpty)) << "the camera changed";
     ASSERT_TRUE(session.pressKey("Escape"));
-    EXPECT_EQ(session.exitStatus(), 0);
+    checkEndedSilently(session);
 }
 
 // The widest horizontal and vertical runs of lit pixels through a point.
@@ -232,25 +233,6 @@ std::map<std::pair<long, std::string>, Matrix> posesIn(const std::string& poses)
     return found;
 }
 
-// Where each body's centre is in eye space in one frame: the matrix's translation, m12..m14.
-std::map<std::string, Vec> bodiesInEyeSpace(const std::string& poses, long frame)
-{
-    std::map<std::string, Vec> bodies;
-    for (const auto& [key, m] : posesIn(poses))
-        if (key.first == frame)
-            bodies[key.second] = {m[12], m[13], m[14]};
-    return bodies;
-}
-
-// Where an eye-space point lands with a 45-degree vertical field of view and the picture's aspect.
-Pixel projectEyeSpace(Vec point, int width, int height)
-{
-    const double focal = 1.0 / std::tan(45.0 / 2 * M_PI / 180);
-    const double aspect = static_cast<double>(width) / height;
-    return {static_cast<int>(std::lround((focal / aspect * point.x / -point.z + 1) / 2 * width)),
-            static_cast<int>(std::lround((1 - focal * point.y / -point.z) / 2 * height))};
-}
-
 TEST_F(RealWindow, ResizingKeepsThePictureUndistortedAndFillingTheWindow)
 {
     Session session;
@@ -284,10 +266,14 @@ TEST_F(RealWindow, ResizingKeepsThePictureUndistortedAndFillingTheWindow)
                 checked = true;
                 continue;
             }
-            std::map<std::string, Pixel> seen;
-            for (const auto& [body, centre] : bodiesInEyeSpace(readFile(probe + "/poses.txt"), frame))
-                seen[body] = projectEyeSpace(centre, size.width, size.height);
-            ASSERT_EQ(seen.size(), 3u);
+            // Where the rules put each body in this frame, seen from the overview camera.
+            const scene_rules::TeapotPose teapot = scene_rules::teapotAt(frame);
+            const scene_rules::Point sphereAt = scene_rules::sphereAt(frame), torus = scene_rules::torusCentreAt(frame);
+            std::map<std::string, Pixel> seen = {
+                {"teapot", project({teapot.x, 3, teapot.z}, overviewEye, size.width, size.height)},
+                {"sphere", project({sphereAt.x, -3, sphereAt.z}, overviewEye, size.width, size.height)},
+                {"torus", project({torus.x, 0, torus.z}, overviewEye, size.width, size.height)},
+            };
             const Pixel sphere = seen["sphere"];
             const int margin = size.height / 6;
             bool clear = sphere.x > margin && sphere.y > margin && sphere.x < size.width - margin &&
@@ -309,7 +295,7 @@ TEST_F(RealWindow, ResizingKeepsThePictureUndistortedAndFillingTheWindow)
         EXPECT_TRUE(checked) << "no frame at the new size showed the sphere clear of the others";
     }
     ASSERT_TRUE(session.pressKey("Escape"));
-    EXPECT_EQ(session.exitStatus(), 0);
+    checkEndedSilently(session);
 }
 
 TEST_F(RealWindow, SurvivesThousandsOfFramesOfResizesKeysAndMenuValues)
@@ -334,11 +320,35 @@ TEST_F(RealWindow, SurvivesThousandsOfFramesOfResizesKeysAndMenuValues)
     const std::string lastMark = session.program.probeFolder() + "/frame-5002.mark";
     ASSERT_TRUE(waitUntil([&] { return fileExists(lastMark); }, 90.0))
         << "did not reach frame 5002";
-    EXPECT_EQ(waitForExit(session.program, 0.1), -1);
+    EXPECT_GT(requestFrame(session.program, patience), 5002) << "it stopped drawing";
     EXPECT_TRUE(session.waitForPicture(showsSomething));
     ASSERT_TRUE(session.pressKey("Escape"));
-    EXPECT_EQ(session.exitStatus(), 0);
-    EXPECT_EQ(readFile(session.program.folder + "/stderr"), "");
+    checkEndedSilently(session);
+}
+
+// Where the rules put a body's centre in a frame, in the world.
+Vec bodyCentreAt(const std::string& body, long frame)
+{
+    if (body == "teapot") {
+        const scene_rules::TeapotPose teapot = scene_rules::teapotAt(frame);
+        return {teapot.x, 3, teapot.z};
+    }
+    if (body == "sphere") {
+        const scene_rules::Point sphere = scene_rules::sphereAt(frame);
+        return {sphere.x, -3, sphere.z};
+    }
+    const scene_rules::Point torus = scene_rules::torusCentreAt(frame);
+    return {torus.x, 0, torus.z};
+}
+
+// A world point as the overview camera's eye space has it: +X right, +Y up, looking down -Z.
+Vec inOverviewEyeSpace(Vec point)
+{
+    const Vec forward = unit(Vec{0, 0, 0} - overviewEye);
+    const Vec side = unit(cross(forward, {0, 1, 0}));
+    const Vec up = cross(side, forward);
+    const Vec relative = point - overviewEye;
+    return {dot(relative, side), dot(relative, up), -dot(relative, forward)};
 }
 
 TEST_F(RealWindow, RunsTensOfThousandsOfFramesWithoutDriftOrGrowth)
@@ -382,6 +392,14 @@ TEST_F(RealWindow, RunsTensOfThousandsOfFramesWithoutDriftOrGrowth)
         ASSERT_TRUE(poses.count(early) && poses.count(late));
         EXPECT_GE(late.first - early.first, 30 * lap.lap);
         EXPECT_EQ(poses.at(early), poses.at(late)) << "frame " << early.first << " and frame " << late.first;
+        // ... and where the rules put the body then, in the overview camera's eye space.
+        for (const auto& key : {early, late}) {
+            const Matrix& m = poses.at(key);
+            const Vec expected = inOverviewEyeSpace(bodyCentreAt(lap.body, key.first));
+            EXPECT_NEAR(m[12], expected.x, 1e-4) << "frame " << key.first;
+            EXPECT_NEAR(m[13], expected.y, 1e-4) << "frame " << key.first;
+            EXPECT_NEAR(m[14], expected.z, 1e-4) << "frame " << key.first;
+        }
     }
 
     // Memory may rise for a moment and fall back (the allocator's own business); what must not
@@ -403,7 +421,7 @@ TEST_F(RealWindow, RunsTensOfThousandsOfFramesWithoutDriftOrGrowth)
     EXPECT_LE(late - early, 256) << "resident memory grew from " << early << " kB to " << late << " kB";
 
     ASSERT_TRUE(session.pressKey("Escape"));
-    EXPECT_EQ(session.exitStatus(), 0);
+    checkEndedSilently(session);
 }
 
 }  // namespace
