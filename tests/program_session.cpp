@@ -3,6 +3,7 @@
 
 #include "program_session.h"
 
+#include <cstdlib>
 #include <sstream>
 
 #include "scene_pictures.h"
@@ -10,6 +11,10 @@
 namespace {
 
 constexpr int menuEntries = 3;
+
+// Buttons and keys a person may try, all of which must do nothing.
+const char* const inertButtons[] = {"1", "2"};
+const char* const inertKeys[] = {"q", "Return", "space", "F1", "Up", "KP_Enter", "Tab", "BackSpace"};
 
 }  // namespace
 
@@ -89,6 +94,38 @@ void checkEndedSilently(Session& session)
     EXPECT_EQ(session.exitStatus(), 0);
     EXPECT_EQ(readFile(session.program.folder + "/stdout"), "");
     EXPECT_EQ(readFile(session.program.folder + "/stderr"), "");
+}
+
+void checkOtherButtonsAndKeysDoNothing(Session& session, bool keysNeedAClick)
+{
+    const Geometry at = geometryOf(session.window);
+    const int middleX = at.x + at.width / 2, middleY = at.y + at.height / 2;
+    const int menuX = at.x + at.width / 4, menuY = at.y + at.height / 4;
+    for (const char* button : inertButtons) {
+        SCOPED_TRACE(std::string("button ") + button);
+        ASSERT_TRUE(session.clickAt(middleX, middleY, button));
+        // Input is handled in order, so a right click after it opens the menu where that right
+        // click was, once this button's click has been handled; had this one opened a menu, the
+        // right click would only close it.
+        ASSERT_TRUE(session.clickAt(menuX, menuY, "3"));
+        const Window menu = findMenu(session.patience);
+        ASSERT_NE(menu, 0u) << "the right button opened no menu";
+        const Geometry box = geometryOf(menu);
+        EXPECT_LT(std::abs(box.x - menuX) + std::abs(box.y - menuY), 40)
+            << "a menu is open at " << box.x << ", " << box.y << ", not where the right button was";
+        ASSERT_TRUE(session.clickAt(at.x + at.width * 3 / 4, at.y + at.height * 3 / 4, "1"));  // closes it
+        ASSERT_TRUE(waitUntil([] { return findMenu(0.0) == 0; }, session.patience));
+    }
+    for (const char* key : inertKeys) {
+        if (keysNeedAClick) {
+            ASSERT_TRUE(session.clickAt(middleX, middleY, "1"));
+        }
+        ASSERT_TRUE(xdotool({"mousemove", std::to_string(middleX), std::to_string(middleY), "key", key}));
+    }
+    // A menu choice after the keys is handled after them, so the program is seen to live on.
+    ASSERT_TRUE(session.chooseMenuEntry(0)) << "a key other than Escape ended it";  // "Pohyb teles"
+    EXPECT_EQ(waitForExit(session.program, 0.0), -1) << "a key other than Escape ended it";
+    EXPECT_TRUE(session.waitForPicture(middleIsEmpty)) << "the camera changed";
 }
 
 void checkMenuSwitchesTheCameraAndExits(Session& session, MenuWay way)

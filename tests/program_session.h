@@ -49,6 +49,11 @@ Window findMenu(double seconds);
 // With gtest's checks: the program ended with status 0 and wrote nothing, out or err.
 void checkEndedSilently(Session& session);
 
+// With gtest's checks: the left and middle buttons open no menu, and keys other than Escape
+// (a table of the ones a person tries) neither end the program nor change the camera. Where the
+// window takes the keyboard only once clicked (wine), keysNeedAClick clicks before each key.
+void checkOtherButtonsAndKeysDoNothing(Session& session, bool keysNeedAClick = false);
+
 // With gtest's checks: "Sleduj torus" follows the torus, "Pohyb teles" brings the overview
 // back, and "Exit" ends the program with status 0, the program having written nothing.
 void checkMenuSwitchesTheCameraAndExits(Session& session, MenuWay way);

@@ -80,14 +80,6 @@ const Vec overviewEye = {0, 20, 1};
 // ---- Driving the program --------------------------------------------------------------------
 
 
-// True if no menu is open once the program has drawn two more frames: it has handled the
-// input given before then, and shown a menu if that input opened one.
-bool noMenuOpensBy(const Session& session)
-{
-    return requestFrame(session.program, patience) > 0 && requestFrame(session.program, patience) > 0 &&
-           findMenu(0.0) == 0;
-}
-
 // Press, drag and release on a bare X server; under a window manager, where freeglut takes
 // that for another entry, clicks.
 MenuWay personsWay()
@@ -182,18 +174,7 @@ TEST_F(RealWindow, OtherButtonsAndKeysChangeNothing)
     Session session;
     ASSERT_NE(session.window, 0u);
     ASSERT_TRUE(session.waitForPicture(middleIsEmpty));
-
-    for (const char* button : {"1", "2"}) {
-        ASSERT_TRUE(xdotool({"mousemove", "400", "300", "click", button}));
-        EXPECT_TRUE(noMenuOpensBy(session)) << "button " << button << " opened a menu";
-    }
-    for (const char* key : {"q", "Return", "space", "F1", "Up", "KP_Enter", "Tab"})
-        ASSERT_TRUE(session.pressKey(key));
-
-    // Still drawing once it has handled the keys: two frames after them.
-    EXPECT_GT(requestFrame(session.program, patience), 0) << "a key other than Escape ended it";
-    EXPECT_GT(requestFrame(session.program, patience), 0) << "a key other than Escape ended it";
-    EXPECT_TRUE(session.waitForPicture(middleIsEmpty)) << "the camera changed";
+    checkOtherButtonsAndKeysDoNothing(session);
     ASSERT_TRUE(session.pressKey("Escape"));
     checkEndedSilently(session);
 }

@@ -247,22 +247,12 @@ TEST_F(WineWindow, KeysOtherThanEscapeAndOtherButtonsDoNothing)
     WineSession session;
     ASSERT_NE(session.window, 0u);
     ASSERT_TRUE(session.waitForPicture(middleIsEmpty));
-
-    const Geometry window = geometryOf(session.window);
-    for (const char* button : {"1", "2"}) {
-        ASSERT_TRUE(session.clickAt(window.x + 400, window.y + 300, button));
-        pauseFor(0.2);
-        EXPECT_FALSE(findMenu(0.0)) << "button " << button << " opened a menu";
-    }
-    for (const char* key : {"q", "Return", "space", "F1", "Up", "Tab"})
-        ASSERT_TRUE(session.pressKey(key));
-    EXPECT_EQ(waitForExit(session.program, 0.5), -1) << "a key other than Escape ended it";
-    EXPECT_TRUE(session.waitForPicture(middleIsEmpty)) << "the camera changed";
+    checkOtherButtonsAndKeysDoNothing(session.session, true);
 
     // After the menu has been used, Escape still ends it.
     ASSERT_TRUE(session.session.chooseMenuEntry(1));
     ASSERT_TRUE(session.pressKey("Escape"));
-    EXPECT_EQ(session.exitStatus(), 0);
+    checkEndedSilently(session.session);
 }
 
 // ---- The same frames as the Linux build -----------------------------------------------------
