@@ -74,12 +74,6 @@ long wmState(Window client)
     return found;
 }
 
-bool isViewable(Window window)
-{
-    XWindowAttributes attributes;
-    return XGetWindowAttributes(xDisplay(), window, &attributes) && attributes.map_state == IsViewable;
-}
-
 
 // ---- The tests ------------------------------------------------------------------------------
 

@@ -65,12 +65,6 @@ Window topLevelNamed(const char* title)
     return found;
 }
 
-bool isViewable(Window window)
-{
-    XWindowAttributes attributes;
-    return XGetWindowAttributes(xDisplay(), window, &attributes) && attributes.map_state == IsViewable;
-}
-
 TEST(StartedAsOpenboxStarts, ShowsNothingUntilOpenboxIsWokenByAClick)
 {
     ASSERT_TRUE(xServer->ready) << "Xvfb would not start";

@@ -149,9 +149,7 @@ bool framesNewWindows(double seconds)
             return false;
         if (children)
             XFree(children);
-        XWindowAttributes attributes;
-        return parent != root && XGetWindowAttributes(display, trial, &attributes) &&
-               attributes.map_state == IsViewable;
+        return parent != root && isViewable(trial);
     };
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     bool ready = false;
@@ -340,6 +338,12 @@ std::vector<std::string> filesIn(const std::string& folder)
         closedir(dir);
     }
     return names;
+}
+
+bool isViewable(Window window)
+{
+    XWindowAttributes attributes;
+    return XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable;
 }
 
 std::vector<Window> viewableWindows()

@@ -75,6 +75,9 @@ std::string readFile(const std::string& path);
 bool fileExists(const std::string& path);
 std::vector<std::string> filesIn(const std::string& folder);
 
+// True if the window is mapped and so are all its ancestors.
+bool isViewable(Window window);
+
 // Top-level windows that are on screen now (a window manager's frames, not their clients).
 std::vector<Window> viewableWindows();
 // The window on screen with this title, a top-level one or a client in a window manager's frame.
