@@ -33,7 +33,11 @@ DEB_FLAGS         = DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get
 CONFIGURE      = cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=$(1) >/dev/null
 BUILD_ALL      = $(call CONFIGURE,ON) && cmake --build $(BUILD) -j $(JOBS)
 
-.PHONY: run build test test-fresh sanitize bench pictures windows test-windows package test-package clean
+# A release: all of the above, zipped by Debian's Python.
+RELEASE_PACKAGES := $(PACKAGE_PACKAGES) $(WINDOWS_PACKAGES) git python3
+
+.PHONY: run build test test-fresh sanitize bench pictures windows test-windows package test-package \
+        release test-release clean
 
 run: build
 	@if [ -z "$$DISPLAY" ]; then echo "make run: no display (DISPLAY is not set)"; exit 1; fi
@@ -129,5 +133,18 @@ test-package: package
 	@tools/ensure-packages $(TRY_PACKAGES)
 	@tools/fresh-debian/try-package $(BUILD)/tezmo_*.deb
 
+# dist/: the Debian package, the Windows zip, the source and SHA256SUMS, made from the last
+# commit of a clean work tree, the same bytes every time.
+release:
+	@tools/ensure-packages $(RELEASE_PACKAGES)
+	@tools/release/make-release
+
+# Two releases from two clones in other folders, at other times, must be equal; the Windows zip,
+# unpacked, must run under wine.
+test-release:
+	@tools/ensure-packages $(RELEASE_PACKAGES) $(WINE_PACKAGES)
+	@$(BUILD_ALL)
+	@tools/release/check-release $(BUILD)
+
 clean:
-	rm -rf $(BUILD) $(SANITIZE) $(WINDOWS) $(PACKAGE)
+	rm -rf $(BUILD) $(SANITIZE) $(WINDOWS) $(PACKAGE) build-release dist

@@ -2,9 +2,21 @@
 # of it (`make package`). The version is the project's own.
 include(GNUInstallDirs)
 
+# A publisher sets the ID to a reverse domain name of their own, and the screenshot's address
+# once the overview picture is published there; with no address the metadata has no screenshot.
 set(TEZMO_APPSTREAM_ID "org.tezmo.tezmo" CACHE STRING "The AppStream component ID")
-set(TEZMO_SCREENSHOT_URL "https://tezmo.org/screenshots/overview.png" CACHE STRING
-    "Where the README's overview picture is published, for software centres")
+set(TEZMO_SCREENSHOT_URL "" CACHE STRING
+    "Where the README's overview picture is published, for software centres (none if empty)")
+set(TEZMO_SCREENSHOTS "")
+if(TEZMO_SCREENSHOT_URL)
+    set(TEZMO_SCREENSHOTS "  <screenshots>
+    <screenshot type=\"default\">
+      <caption>The overview camera: the torus, the sphere and the teapot seen from above</caption>
+      <image>${TEZMO_SCREENSHOT_URL}</image>
+    </screenshot>
+  </screenshots>
+")
+endif()
 
 set(packaging ${CMAKE_CURRENT_LIST_DIR})
 set(generated ${CMAKE_CURRENT_BINARY_DIR}/packaging)

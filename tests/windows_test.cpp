@@ -20,6 +20,11 @@ namespace {
 
 constexpr double patience = 30.0;  // seconds any one condition may take to come true under wine
 
+// The .exe the window tests run: the build's own, or a copy of it named by TEZMO_TEST_WINDOWS_EXE,
+// such as the one unpacked from the release's zip.
+const std::string windowsProgram =
+    std::getenv("TEZMO_TEST_WINDOWS_EXE") ? std::getenv("TEZMO_TEST_WINDOWS_EXE") : TEZMO_WINDOWS_PROGRAM;
+
 // One X server and one fresh wine prefix for the whole suite. wine's own diagnostics are
 // switched off (WINEDEBUG), so what remains on standard error is the program's own; and wine
 // is told not to offer its .NET and browser add-ons, which would open dialogs of their own.
@@ -58,7 +63,7 @@ protected:
     {
         ASSERT_NE(xDisplay(), nullptr) << "Xvfb would not start";
         ASSERT_TRUE(wine->ready) << "wine would not make its prefix";
-        ASSERT_TRUE(fileExists(TEZMO_WINDOWS_PROGRAM)) << TEZMO_WINDOWS_PROGRAM << " is not built";
+        ASSERT_TRUE(fileExists(windowsProgram)) << windowsProgram << " is not built";
     }
 };
 
@@ -90,7 +95,7 @@ struct WineSession {
         command.push_back("/usr/bin/wine");
         if (!keepDisplayVariable)
             command.insert(command.end(), {"cmd", "/c", "set", "DISPLAY=&&"});
-        command.push_back(windowsPath(TEZMO_WINDOWS_PROGRAM));
+        command.push_back(windowsPath(windowsProgram));
         return launchProgram(command[0], {command.begin() + 1, command.end()}, nullptr);
     }
 
@@ -214,7 +219,7 @@ TEST_F(WineWindow, FreeglutTakesADisplayVariableForAWindowsDisplayName)
     EXPECT_EQ(session.exitStatus(), 0);
     EXPECT_EQ(readFile(session.program.folder + "/stdout"), "");
     EXPECT_EQ(readFile(session.program.folder + "/stderr"),
-              "freeglut (" + windowsPath(TEZMO_WINDOWS_PROGRAM) +
+              "freeglut (" + windowsPath(windowsProgram) +
                   "): fgPlatformInitialize: CreateDC failed, Screen size info may be incorrect\r\n"
                   "This is quite likely caused by a bad '-display' parameter\r\n");
 }
