@@ -33,11 +33,20 @@ DEB_FLAGS         = DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get
 CONFIGURE      = cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=$(1) >/dev/null
 BUILD_ALL      = $(call CONFIGURE,ON) && cmake --build $(BUILD) -j $(JOBS)
 
+# The web page: Debian's emscripten, freeglut's shape code from Debian's source package; its
+# tests drive Debian's chromium through chromedriver and Selenium, against the Linux build.
+WEB_BUILD     := build-wasm
+WEB_PACKAGES  := cmake make dpkg-dev emscripten python3
+TEST_WEB_PACKAGES := $(TEST_PACKAGES) $(WEB_PACKAGES) chromium chromium-driver python3-selenium
+# emcc runs on node and needs Debian's node modules (acorn), which another node may not see.
+EMSCRIPTEN_ENV := NODE_PATH=/usr/share/nodejs
+WEB_PORT      ?= 8000
+
 # A release: all of the above, zipped by Debian's Python.
 RELEASE_PACKAGES := $(PACKAGE_PACKAGES) $(WINDOWS_PACKAGES) git python3
 
 .PHONY: run build test test-fresh sanitize bench pictures windows test-windows package test-package \
-        release test-release clean
+        web serve-web test-web release test-release clean
 
 run: build
 	@if [ -z "$$DISPLAY" ]; then echo "make run: no display (DISPLAY is not set)"; exit 1; fi
@@ -133,6 +142,26 @@ test-package: package
 	@tools/ensure-packages $(TRY_PACKAGES)
 	@tools/fresh-debian/try-package $(BUILD)/tezmo_*.deb
 
+# build-web/: the page, its program and its notices, ready for any static web server.
+web:
+	@tools/ensure-packages $(WEB_PACKAGES)
+	@tools/fetch-freeglut-source $(WEB_BUILD)/freeglut-source
+	@$(EMSCRIPTEN_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+	       -DTEZMO_FREEGLUT_SOURCE=$$(ls -d $(CURDIR)/$(WEB_BUILD)/freeglut-source/freeglut-*) >/dev/null
+	@$(EMSCRIPTEN_ENV) cmake --build $(WEB_BUILD) -j $(JOBS) --target tezmo
+	@web/assemble-page $(WEB_BUILD) $$(ls -d $(WEB_BUILD)/freeglut-source/freeglut-*) build-web
+
+# The page on this machine alone: http://127.0.0.1:$(WEB_PORT)/
+serve-web: web
+	@echo "TEZMO's page: http://127.0.0.1:$(WEB_PORT)/ (Ctrl+C ends the server)"
+	@/usr/bin/python3 -m http.server --bind 127.0.0.1 --directory build-web $(WEB_PORT)
+
+# The page in headless Chromium on SwiftShader, with real input, against the Linux build's frames.
+test-web: web
+	@tools/ensure-packages $(TEST_WEB_PACKAGES)
+	@$(BUILD_ALL)
+	@/usr/bin/python3 tests/web/test_page.py build-web $(BUILD)
+
 # dist/: the Debian package, the Windows zip, the source and SHA256SUMS, made from the last
 # commit of a clean work tree, the same bytes every time.
 release:
@@ -147,4 +176,4 @@ test-release:
 	@tools/release/check-release $(BUILD)
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE) $(WINDOWS) $(PACKAGE) build-release dist
+	rm -rf $(BUILD) $(SANITIZE) $(WINDOWS) $(PACKAGE) $(WEB_BUILD) build-web build-release dist

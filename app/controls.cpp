@@ -20,7 +20,6 @@ constexpr MenuEntry viewMenu[] = {
     {"Sleduj torus", menuFollowTorus}, // "follow the torus"
     {"Exit", menuExit},
 };
-constexpr std::size_t menuLabelCapacity = 32;  // bytes, terminator included
 
 // Each Czech letter of Windows-1250 that carries a mark, and the plain letter it is written as.
 struct PlainLetter {
@@ -51,6 +50,7 @@ char plainLetter(char letter)
 void addMenuEntry(const MenuEntry& entry)
 {
 #ifdef FREEGLUT
+    constexpr std::size_t menuLabelCapacity = 32;  // bytes, terminator included
     char shown[menuLabelCapacity];
     removeCzechMarks(entry.label, shown, sizeof shown);
     glutAddMenuEntry(shown, entry.value);

@@ -1,0 +1,276 @@
+// GLUT for TEZMO in a browser, over one canvas: the window, one frame per picture the display
+// shows (requestAnimationFrame), keys, reshape, the right-button menu as HTML (also opened by a
+// long press on a touch screen), the end of the program, and the WebGL drawing that gl11.cpp
+// hands its lit, clip-space triangles to.
+mergeInto(LibraryManager.library, {
+  $TEZMO: {
+    canvas: null, gl: null, program: null, buffer: null, clip: 0, colour: 0,
+    maxWidth: 800, maxHeight: 600,  // CSS pixels: the window's size, shrunk to fit the page
+    width: 0, height: 0,            // the drawing buffer, device pixels
+    keyboard: 0, idle: 0, display: 0, reshape: 0,
+    pointerX: 0, pointerY: 0,
+    ended: false, lost: false, needsReshape: true, frameRequest: 0,
+    menu: { callback: 0, entries: [], element: null, open: false, button: -1,
+            pressX: 0, pressY: 0, dragging: false, pressTimer: 0 },
+    longPress: 500,  // ms
+
+    // Runs a callback of the program's; exit() inside it ends the page's program.
+    call: function(run) {
+      if (TEZMO.ended) return;
+      try {
+        run();
+      } catch (e) {
+        if (e instanceof ExitStatus || e === 'unwind') TEZMO.end();
+        else throw e;
+      }
+    },
+    end: function() {
+      TEZMO.ended = true;
+      cancelAnimationFrame(TEZMO.frameRequest);
+      TEZMO.closeMenu();
+      TEZMO.say('TEZMO has ended. Reload the page to start it again.');
+    },
+    say: function(text) {
+      var message = document.getElementById('message');
+      if (message) { message.textContent = text; message.hidden = false; }
+    },
+
+    setUpWebgl: function() {
+      var gl = TEZMO.gl;
+      var shader = function(type, source) {
+        var s = gl.createShader(type);
+        gl.shaderSource(s, source);
+        gl.compileShader(s);
+        return s;
+      };
+      var program = gl.createProgram();
+      gl.attachShader(program, shader(gl.VERTEX_SHADER,
+        'attribute vec4 clip; attribute vec4 colour; varying vec4 lit;' +
+        'void main() { gl_Position = clip; lit = colour; }'));
+      gl.attachShader(program, shader(gl.FRAGMENT_SHADER,
+        'precision mediump float; varying vec4 lit; void main() { gl_FragColor = lit; }'));
+      gl.linkProgram(program);
+      gl.useProgram(program);
+      TEZMO.program = program;
+      TEZMO.clip = gl.getAttribLocation(program, 'clip');
+      TEZMO.colour = gl.getAttribLocation(program, 'colour');
+      TEZMO.buffer = gl.createBuffer();
+      gl.bindBuffer(gl.ARRAY_BUFFER, TEZMO.buffer);
+      gl.enableVertexAttribArray(TEZMO.clip);
+      gl.enableVertexAttribArray(TEZMO.colour);
+      gl.vertexAttribPointer(TEZMO.clip, 4, gl.FLOAT, false, 32, 0);
+      gl.vertexAttribPointer(TEZMO.colour, 4, gl.FLOAT, false, 32, 16);
+    },
+
+    // The canvas at the page's top-left, at most the window's size, in device pixels inside.
+    layOut: function() {
+      var canvas = TEZMO.canvas;
+      var cssWidth = Math.max(1, Math.min(TEZMO.maxWidth, window.innerWidth));
+      var cssHeight = Math.max(1, Math.min(TEZMO.maxHeight, window.innerHeight));
+      var ratio = window.devicePixelRatio || 1;
+      canvas.style.width = cssWidth + 'px';
+      canvas.style.height = cssHeight + 'px';
+      var width = Math.round(cssWidth * ratio), height = Math.round(cssHeight * ratio);
+      if (width !== TEZMO.width || height !== TEZMO.height) {
+        canvas.width = TEZMO.width = width;
+        canvas.height = TEZMO.height = height;
+        TEZMO.needsReshape = true;
+      }
+    },
+
+    frame: function() {
+      if (TEZMO.ended) return;
+      TEZMO.frameRequest = requestAnimationFrame(TEZMO.frame);
+      if (TEZMO.lost) return;
+      if (TEZMO.needsReshape) {
+        TEZMO.needsReshape = false;
+        if (TEZMO.reshape) TEZMO.call(function() { {{{ makeDynCall('vii', 'TEZMO.reshape') }}}(TEZMO.width, TEZMO.height); });
+      }
+      var draw = TEZMO.idle || TEZMO.display;
+      if (draw) TEZMO.call(function() { {{{ makeDynCall('v', 'draw') }}}(); });
+    },
+
+    // The character GLUT hands its keyboard routine, or -1 for a key it hands to none.
+    characterOf: function(event) {
+      var named = { Escape: 27, Enter: 13, Tab: 9, Backspace: 8, Delete: 127 };
+      if (event.key in named) return named[event.key];
+      if (event.key.length === 1 && event.key.charCodeAt(0) < 256) return event.key.charCodeAt(0);
+      return -1;
+    },
+
+    openMenu: function(x, y) {
+      var menu = TEZMO.menu;
+      if (!menu.element) return;
+      menu.element.style.left = x + 'px';
+      menu.element.style.top = y + 'px';
+      menu.element.hidden = false;
+      menu.open = true;
+    },
+    closeMenu: function() {
+      var menu = TEZMO.menu;
+      if (menu.element) menu.element.hidden = true;
+      menu.open = false;
+      menu.dragging = false;
+    },
+    entryAt: function(x, y) {
+      var hit = document.elementFromPoint(x, y);
+      return hit && hit.parentNode === TEZMO.menu.element ? hit : null;
+    },
+    choose: function(entry) {
+      var value = Number(entry.dataset.value), callback = TEZMO.menu.callback;
+      TEZMO.closeMenu();
+      TEZMO.call(function() { {{{ makeDynCall('vi', 'callback') }}}(value); });
+    },
+    light: function(entry) {
+      var entries = TEZMO.menu.element.children;
+      for (var i = 0; i < entries.length; ++i) entries[i].classList.toggle('lit', entries[i] === entry);
+    },
+
+    listen: function() {
+      var canvas = TEZMO.canvas, menu = TEZMO.menu;
+      window.addEventListener('resize', TEZMO.layOut);
+      canvas.addEventListener('webglcontextlost', function(event) {
+        event.preventDefault();  // so that the browser gives it back
+        TEZMO.lost = true;
+      });
+      canvas.addEventListener('webglcontextrestored', function() {
+        TEZMO.setUpWebgl();
+        TEZMO.lost = false;
+        TEZMO.needsReshape = true;
+      });
+      window.addEventListener('keydown', function(event) {
+        var key = TEZMO.characterOf(event);
+        if (key < 0 || !TEZMO.keyboard) return;  // the browser's own shortcuts stay the browser's
+        TEZMO.call(function() {
+          {{{ makeDynCall('viii', 'TEZMO.keyboard') }}}(key, TEZMO.pointerX, TEZMO.pointerY);
+        });
+      });
+      canvas.addEventListener('mousemove', function(event) {
+        TEZMO.pointerX = event.offsetX;
+        TEZMO.pointerY = event.offsetY;
+      });
+      document.addEventListener('contextmenu', function(event) {
+        if (event.target === canvas || menu.element.contains(event.target)) event.preventDefault();
+      });
+      // The mouse: press to open, then let go on an entry, or click to open and click one.
+      canvas.addEventListener('mousedown', function(event) {
+        if (menu.open || event.button !== menu.button || TEZMO.ended) return;
+        TEZMO.openMenu(event.clientX, event.clientY);
+        menu.pressX = event.clientX;
+        menu.pressY = event.clientY;
+        menu.dragging = true;
+        event.preventDefault();
+      });
+      document.addEventListener('mousedown', function(event) {
+        if (menu.open && !menu.dragging && !menu.element.contains(event.target)) {
+          TEZMO.closeMenu();  // a click elsewhere closes it and does nothing more
+          event.stopPropagation();
+        }
+      }, true);
+      document.addEventListener('mousemove', function(event) {
+        if (menu.open) TEZMO.light(TEZMO.entryAt(event.clientX, event.clientY));
+      });
+      document.addEventListener('mouseup', function(event) {
+        if (!menu.open) return;
+        var entry = TEZMO.entryAt(event.clientX, event.clientY);
+        var moved = Math.abs(event.clientX - menu.pressX) + Math.abs(event.clientY - menu.pressY) > 4;
+        if (menu.dragging) {
+          menu.dragging = false;
+          if (moved && entry) TEZMO.choose(entry);  // a press, drag and release
+          return;                                    // a click: it stays open
+        }
+        if (entry) TEZMO.choose(entry);
+      });
+      // Touch: a long press opens the menu, a tap chooses; the page neither scrolls nor zooms.
+      canvas.addEventListener('touchstart', function(event) {
+        event.preventDefault();
+        if (menu.open || event.touches.length !== 1 || TEZMO.ended) return;
+        var touch = event.touches[0];
+        clearTimeout(menu.pressTimer);
+        menu.pressTimer = setTimeout(function() { TEZMO.openMenu(touch.clientX, touch.clientY); },
+                                     TEZMO.longPress);
+      }, { passive: false });
+      canvas.addEventListener('touchend', function(event) {
+        event.preventDefault();
+        clearTimeout(menu.pressTimer);
+      }, { passive: false });
+      canvas.addEventListener('touchmove', function(event) { event.preventDefault(); }, { passive: false });
+      document.addEventListener('touchend', function(event) {
+        if (!menu.open || event.target === canvas) return;
+        event.preventDefault();
+        var touch = event.changedTouches[0];
+        var entry = TEZMO.entryAt(touch.clientX, touch.clientY);
+        if (entry) TEZMO.choose(entry);
+        else TEZMO.closeMenu();
+      }, { passive: false });
+    },
+  },
+
+  glutInit__deps: ['$TEZMO'],
+  glutInit: function(argc, argv) {},
+  glutInitDisplayMode: function(mode) {},
+  glutInitWindowPosition: function(x, y) {},  // the canvas sits at the page's top-left
+  glutInitWindowSize: function(width, height) {
+    TEZMO.maxWidth = width;
+    TEZMO.maxHeight = height;
+  },
+  glutCreateWindow__deps: ['$TEZMO'],
+  glutCreateWindow: function(title) {
+    document.title = UTF8ToString(title);
+    TEZMO.canvas = Module['canvas'];
+    TEZMO.gl = TEZMO.canvas.getContext('webgl', { alpha: false, depth: true, stencil: false,
+                                                  antialias: false, premultipliedAlpha: false });
+    if (!TEZMO.gl) {
+      TEZMO.ended = true;
+      TEZMO.say('TEZMO needs WebGL, which this browser does not offer, or has turned off.');
+      return 0;
+    }
+    TEZMO.setUpWebgl();
+    TEZMO.layOut();
+    TEZMO.listen();
+    return 1;
+  },
+  glutKeyboardFunc: function(callback) { TEZMO.keyboard = callback; },
+  glutIdleFunc: function(callback) { TEZMO.idle = callback; },
+  glutDisplayFunc: function(callback) { TEZMO.display = callback; },
+  glutReshapeFunc: function(callback) { TEZMO.reshape = callback; },
+  glutMainLoop__deps: ['$TEZMO'],
+  glutMainLoop: function() {
+    if (!TEZMO.ended) TEZMO.frameRequest = requestAnimationFrame(TEZMO.frame);
+    throw 'unwind';  // GLUT's loop never returns; the browser's event loop takes over
+  },
+
+  glutCreateMenu: function(callback) {
+    TEZMO.menu.callback = callback;
+    var element = document.getElementById('menu');
+    element.textContent = '';
+    TEZMO.menu.element = element;
+    return 1;
+  },
+  glutAddMenuEntry: function(label, value) {
+    var bytes = HEAPU8.subarray(label, label + HEAPU8.indexOf(0, label) - label);
+    var entry = document.createElement('div');
+    entry.textContent = new TextDecoder('windows-1250').decode(bytes);
+    entry.dataset.value = value;
+    TEZMO.menu.element.appendChild(entry);
+  },
+  glutAttachMenu: function(button) { TEZMO.menu.button = button; },
+
+  tezmoWebglClear__deps: ['$TEZMO'],
+  tezmoWebglClear: function(red, green, blue, alpha, colour, depth) {
+    var gl = TEZMO.gl;
+    if (!gl || TEZMO.lost) return;
+    gl.clearColor(red, green, blue, alpha);
+    gl.clear((colour ? gl.COLOR_BUFFER_BIT : 0) | (depth ? gl.DEPTH_BUFFER_BIT : 0));
+  },
+  tezmoWebglViewport: function(x, y, width, height) {
+    if (TEZMO.gl && !TEZMO.lost) TEZMO.gl.viewport(x, y, width, height);
+  },
+  tezmoWebglDraw: function(vertices, count, depthTest) {
+    var gl = TEZMO.gl;
+    if (!gl || TEZMO.lost) return;
+    if (depthTest) gl.enable(gl.DEPTH_TEST); else gl.disable(gl.DEPTH_TEST);
+    gl.bufferData(gl.ARRAY_BUFFER, HEAPF32.subarray(vertices >> 2, (vertices >> 2) + count * 8), gl.STREAM_DRAW);
+    gl.drawArrays(gl.TRIANGLES, 0, count);
+  },
+});
