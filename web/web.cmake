@@ -35,3 +35,8 @@ target_link_options(GLUT::GLUT INTERFACE
     -sINITIAL_MEMORY=16777216 -sALLOW_MEMORY_GROWTH=0 -sTOTAL_STACK=1048576
     -sINCOMING_MODULE_JS_API=canvas,print,printErr,onExit
     -sEXPORTED_RUNTIME_METHODS=[] -sASSERTIONS=0)
+
+# The page's program is linked again whenever glut.js changes, which the linker reads itself.
+function(tezmo_web_program target)
+    set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${web}/glut.js)
+endfunction()

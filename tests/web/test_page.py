@@ -1,0 +1,407 @@
+#!/usr/bin/python3
+"""TEZMO's page in headless Chromium on SwiftShader, driven with real input events through
+chromedriver, set against the Linux build's own frames.
+
+    test_page.py PAGE-FOLDER LINUX-BUILD-FOLDER [TEST ...]
+
+The page is served from its folder on 127.0.0.1. To compare exact frames, a script put into the
+page before its own (the DevTools protocol's addScriptToEvaluateOnNewDocument) holds back
+requestAnimationFrame, so that the test steps the page one frame at a time, and reads the
+picture in the same step, before the browser shows it and clears it. Input comes in between
+frames, as it does on the desktop.
+"""
+import base64
+import functools
+import http.server
+import os
+import shutil
+import socketserver
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import unittest
+
+from selenium import webdriver
+from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.common.action_chains import ActionChains
+from selenium.webdriver.common.actions.action_builder import ActionBuilder
+from selenium.webdriver.common.actions.mouse_button import MouseButton
+from selenium.webdriver.common.by import By
+from selenium.webdriver.common.keys import Keys
+
+PAGE, LINUX_BUILD = (os.path.abspath(folder) for folder in sys.argv[1:3])
+PATIENCE = 20  # seconds any one condition may take to come true
+
+# Differences between SwiftShader's pictures and Mesa's: the same triangles, lit the same
+# way, rasterised and rounded by two renderers. A pixel counts as the same within LEVELS of
+# 255 on every channel; at least SAME of the pixels must be.
+LEVELS = 2
+SAME = 0.9995
+
+STEPPING = """
+(() => {
+  const waiting = [];
+  window.requestAnimationFrame = callback => waiting.push(callback);
+  window.cancelAnimationFrame = () => {};
+  window.tezmoStep = frames => {
+    for (let i = 0; i < frames; ++i) waiting.splice(0).forEach(callback => callback(performance.now()));
+  };
+  window.tezmoPicture = () => {
+    const canvas = document.getElementById('canvas');
+    const gl = canvas.getContext('webgl');
+    const pixels = new Uint8Array(canvas.width * canvas.height * 4);
+    gl.readPixels(0, 0, canvas.width, canvas.height, gl.RGBA, gl.UNSIGNED_BYTE, pixels);
+    let text = '';
+    for (let i = 0; i < pixels.length; i += 32768)
+      text += String.fromCharCode.apply(null, pixels.subarray(i, i + 32768));
+    return [canvas.width, canvas.height, btoa(text)];
+  };
+})();
+"""
+
+
+class Picture:
+    """RGB rows from the top."""
+
+    def __init__(self, width, height, rgb):
+        self.width, self.height, self.rgb = width, height, rgb
+
+    @staticmethod
+    def from_ppm(path):
+        with open(path, "rb") as file:
+            data = file.read()
+        magic, width, height, maximum, pixels = data.split(maxsplit=4)
+        assert magic == b"P6" and maximum == b"255"
+        return Picture(int(width), int(height), pixels)
+
+    @staticmethod
+    def from_webgl(width, height, text):
+        rgba = base64.b64decode(text)
+        rows = [rgba[row * width * 4:(row + 1) * width * 4] for row in range(height)]
+        rgb = bytearray()
+        for row in reversed(rows):  # WebGL counts rows from the bottom
+            for i in range(0, len(row), 4):
+                rgb += row[i:i + 3]
+        return Picture(width, height, bytes(rgb))
+
+    def lit_share(self):
+        return sum(1 for i in range(0, len(self.rgb), 3) if sum(self.rgb[i:i + 3]) > 30) / (len(self.rgb) // 3)
+
+    def middle_is_lit(self):
+        x, y = self.width // 2, self.height // 2
+        i = (y * self.width + x) * 3
+        return sum(self.rgb[i:i + 3]) > 30
+
+
+def same_share(a, b):
+    """The share of pixels within LEVELS on every channel."""
+    assert (a.width, a.height) == (b.width, b.height), f"{a.width}x{a.height} against {b.width}x{b.height}"
+    same = 0
+    for i in range(0, len(a.rgb), 3):
+        if all(abs(a.rgb[i + c] - b.rgb[i + c]) <= LEVELS for c in range(3)):
+            same += 1
+    return same / (len(a.rgb) // 3)
+
+
+def largest_difference(a, b):
+    return max(abs(x - y) for x, y in zip(a.rgb, b.rgb))
+
+
+def wait_until(condition, seconds=PATIENCE):
+    deadline = time.monotonic() + seconds
+    while not condition():
+        if time.monotonic() > deadline:
+            return False
+        time.sleep(0.02)
+    return True
+
+
+# ---- The Linux build's frames ------------------------------------------------------------
+
+def linux_frames(script):
+    """Runs build/tezmo with the frame probe on a private Xvfb; the probe's folder."""
+    folder = tempfile.mkdtemp(prefix="tezmo-web-linux-")
+    read, write = os.pipe()
+    server = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1280x1024x24",
+                               "-nolisten", "tcp"], pass_fds=(write,),
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write)
+    number = b""
+    while not number.endswith(b"\n"):
+        chunk = os.read(read, 1)
+        if not chunk:
+            break
+        number += chunk
+    os.close(read)
+    try:
+        environment = dict(os.environ, DISPLAY=":" + number.decode().strip(),
+                           LD_PRELOAD=os.path.join(LINUX_BUILD, "tests", "libframe_probe.so"),
+                           FRAME_PROBE_DIR=folder, FRAME_PROBE_SCRIPT=script)
+        program = subprocess.run([os.path.join(LINUX_BUILD, "tezmo")], env=environment,
+                                 timeout=120, capture_output=True)
+        assert program.returncode == 0 and not program.stdout and not program.stderr, program
+    finally:
+        server.terminate()
+        server.wait()
+    return folder
+
+
+# ---- The page and the browser ------------------------------------------------------------
+
+class QuietHandler(http.server.SimpleHTTPRequestHandler):
+    def log_message(self, *args):
+        pass
+
+
+def serve(folder):
+    handler = functools.partial(QuietHandler, directory=folder)
+    server = socketserver.ThreadingTCPServer(("127.0.0.1", 0), handler)
+    server.daemon_threads = True
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    return server
+
+
+def chromium(*extra):
+    options = webdriver.ChromeOptions()
+    options.binary_location = shutil.which("chromium") or "/usr/bin/chromium"
+    for argument in ("--headless=new", "--use-angle=swiftshader", "--enable-unsafe-swiftshader",
+                     "--no-first-run", "--disable-background-networking", "--disable-component-update",
+                     "--disable-sync", "--window-size=1000,800", "--force-device-scale-factor=1") + extra:
+        options.add_argument(argument)
+    if hasattr(os, "geteuid") and os.geteuid() == 0:
+        options.add_argument("--no-sandbox")  # Chromium will not start as root without it
+    options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
+    driver = shutil.which("chromedriver") or "/usr/bin/chromedriver"
+    return webdriver.Chrome(service=Service(driver), options=options)
+
+
+class Page(unittest.TestCase):
+    """One browser for each test, the page loaded with its frames held back."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.server = serve(PAGE)
+        cls.address = "http://127.0.0.1:%d/" % cls.server.server_address[1]
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.server.shutdown()
+        cls.server.server_close()
+
+    def setUp(self):
+        self.browser = chromium()
+        self.addCleanup(self.browser.quit)
+        self.browser.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": STEPPING})
+        self.browser.get(self.address)
+        self.assertTrue(wait_until(lambda: self.browser.execute_script(
+            "return document.getElementById('menu').children.length") == 3), "the program did not start")
+
+    def tearDown(self):
+        # The console stays empty: nothing printed, no WebGL error, no uncaught exception.
+        self.assertEqual([entry["message"] for entry in self.browser.get_log("browser")], [])
+
+    def step(self, frames):
+        """Draws that many frames; the picture of the last."""
+        width, height, text = self.browser.execute_script(
+            "tezmoStep(arguments[0]); return tezmoPicture();", frames)
+        return Picture.from_webgl(width, height, text)
+
+    def canvas(self):
+        return self.browser.find_element(By.ID, "canvas")
+
+    def menu_entry(self, index):
+        return self.browser.find_elements(By.CSS_SELECTOR, "#menu > div")[index]
+
+    def menu_open(self):
+        return self.browser.execute_script("return !document.getElementById('menu').hidden")
+
+    def choose_by_clicks(self, index, at=(400, 300)):
+        ActionChains(self.browser).move_to_element_with_offset(self.canvas(), at[0] - 400, at[1] - 300) \
+            .context_click().perform()
+        self.assertTrue(self.menu_open(), "the right button opened no menu")
+        ActionChains(self.browser).move_to_element(self.menu_entry(index)).click().perform()
+        self.assertFalse(self.menu_open())
+
+    def choose_by_dragging(self, index):
+        actions = ActionBuilder(self.browser)
+        actions.pointer_action.move_to(self.canvas(), 0, 0)
+        actions.pointer_action.pointer_down(MouseButton.RIGHT)
+        actions.perform()
+        self.assertTrue(self.menu_open(), "pressing the right button opened no menu")
+        actions = ActionBuilder(self.browser)
+        actions.pointer_action.move_to(self.menu_entry(index))
+        actions.pointer_action.pointer_up(MouseButton.RIGHT)
+        actions.perform()
+        self.assertFalse(self.menu_open())
+
+    def ended(self):
+        return self.browser.execute_script(
+            "const m = document.getElementById('message'); return !m.hidden && m.textContent")
+
+
+class TheFramesAreTheDesktops(Page):
+    def test_both_cameras_and_a_resize_match_the_linux_build(self):
+        # Overview frames 1 and 140, "Sleduj torus" chosen by clicks, follow frames 141 and 200,
+        # "Pohyb teles" by press, drag and release with the window made 500 x 400, frames 201, 300.
+        linux = linux_frames("1:picture 140:picture 140:menu=1 141:picture 200:picture 200:menu=0 "
+                             "200:reshape=500x400 201:picture 300:picture 300:key=27")
+        self.addCleanup(shutil.rmtree, linux)
+        seen = {1: self.step(1), 140: self.step(139)}
+        self.choose_by_clicks(1)
+        seen[141] = self.step(1)
+        seen[200] = self.step(59)
+        self.choose_by_dragging(0)
+        self.browser.set_window_size(1000, 800)
+        self.browser.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
+                                     {"width": 500, "height": 400, "deviceScaleFactor": 1, "mobile": False})
+        self.assertTrue(wait_until(lambda: self.browser.execute_script(
+            "return document.getElementById('canvas').width") == 500))
+        seen[201] = self.step(1)
+        seen[300] = self.step(99)
+        for frame, picture in seen.items():
+            with self.subTest(frame=frame):
+                desktop = Picture.from_ppm(os.path.join(linux, "frame-%d.ppm" % frame))
+                share = same_share(picture, desktop)
+                print("frame %d: %.5f of the pixels within %d levels, largest difference %d"
+                      % (frame, share, LEVELS, largest_difference(picture, desktop)), file=sys.stderr)
+                self.assertGreaterEqual(share, SAME, "frame %d: %.4f of the pixels within %d levels"
+                                        % (frame, share, LEVELS))
+        self.assertTrue(seen[141].middle_is_lit(), "the follow camera does not show the torus in front")
+        self.assertFalse(seen[201].middle_is_lit(), "the overview did not come back")
+
+
+class ThePageBehavesAsTheWindow(Page):
+    def test_title_place_size_and_the_files_it_loads(self):
+        self.assertEqual(self.browser.title, "TEZMO")
+        box = self.browser.execute_script(
+            "const r = document.getElementById('canvas').getBoundingClientRect();"
+            "return [r.left, r.top, r.width, r.height]")
+        self.assertEqual(box, [0, 0, 800, 600])
+        origin = self.address.rstrip("/")
+        loaded = self.browser.execute_script(
+            "return performance.getEntriesByType('resource').map(e => e.name)")
+        self.assertTrue(all(name.startswith(origin) for name in loaded), loaded)
+        self.assertIn(origin + "/tezmo.wasm", loaded)
+        self.assertEqual(self.browser.execute_script(
+            "return document.querySelector('link[rel=icon]').href"), origin + "/tezmo.png")
+
+    def test_sharp_on_a_high_density_screen(self):
+        self.browser.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
+                                     {"width": 1000, "height": 800, "deviceScaleFactor": 2, "mobile": False})
+        self.browser.get(self.address)
+        self.assertTrue(wait_until(lambda: self.browser.execute_script(
+            "const c = document.getElementById('canvas'); return c && c.width === 1600 && c.height === 1200")))
+        picture = self.step(1)
+        self.assertEqual((picture.width, picture.height), (1600, 1200))
+        self.assertGreater(picture.lit_share(), 0.01)
+
+    def test_menu_labels_and_other_buttons_and_keys(self):
+        self.step(1)
+        labels = [entry.get_attribute("textContent") for entry in
+                  self.browser.find_elements(By.CSS_SELECTOR, "#menu > div")]
+        self.assertEqual(labels, ["Pohyb těles", "Sleduj torus", "Exit"])
+        before = self.step(1)
+        for button in ("left", "middle"):
+            actions = ActionBuilder(self.browser)
+            actions.pointer_action.move_to(self.canvas(), 0, 0)
+            actions.pointer_action.click(button=MouseButton.LEFT if button == "left" else MouseButton.MIDDLE)
+            actions.perform()
+            self.assertFalse(self.menu_open(), button + " button opened a menu")
+        # The page never takes a key from the browser: its own shortcuts keep working.
+        self.browser.execute_script(
+            "window.tezmoPrevented = [];"
+            "window.addEventListener('keydown', e => tezmoPrevented.push(e.defaultPrevented));")
+        keys = ActionChains(self.browser)
+        for key in ("q", Keys.ENTER, " ", Keys.F1, Keys.UP, Keys.TAB, Keys.BACKSPACE, Keys.F5):
+            keys.send_keys(key)
+        keys.key_down(Keys.CONTROL).send_keys("+").key_up(Keys.CONTROL).perform()
+        self.assertNotIn(True, self.browser.execute_script("return tezmoPrevented"))
+        self.assertFalse(self.ended(), "a key other than Escape ended it")
+        after = self.step(1)
+        self.assertFalse(after.middle_is_lit(), "the camera changed")
+        self.assertNotEqual(after.rgb, before.rgb, "the animation stopped")
+        # A right click opens the menu, a click elsewhere closes it and chooses nothing.
+        ActionChains(self.browser).move_to_element(self.canvas()).context_click().perform()
+        self.assertTrue(self.menu_open())
+        ActionChains(self.browser).move_to_element_with_offset(self.canvas(), 300, 250).click().perform()
+        self.assertFalse(self.menu_open())
+        self.assertFalse(self.step(1).middle_is_lit())
+
+    def test_escape_ends_it(self):
+        self.step(5)
+        ActionChains(self.browser).send_keys(Keys.ESCAPE).perform()
+        self.assertEqual(self.ended(), "TEZMO has ended. Reload the page to start it again.")
+        last = self.step(1)
+        self.assertEqual(self.step(10).rgb, last.rgb, "a frame was drawn after the end")
+
+    def test_exit_ends_it(self):
+        self.step(5)
+        self.choose_by_clicks(2)
+        self.assertEqual(self.ended(), "TEZMO has ended. Reload the page to start it again.")
+
+    def test_a_lost_context_comes_back_and_the_animation_goes_on(self):
+        before = self.step(10)
+        self.browser.execute_script(
+            "window.tezmoContext = document.getElementById('canvas').getContext('webgl')"
+            ".getExtension('WEBGL_lose_context'); tezmoContext.loseContext();")
+        self.assertTrue(wait_until(lambda: self.browser.execute_script(
+            "return document.getElementById('canvas').getContext('webgl').isContextLost()")))
+        self.browser.execute_script("tezmoStep(5); tezmoContext.restoreContext();")
+        self.assertTrue(wait_until(lambda: not self.browser.execute_script(
+            "return document.getElementById('canvas').getContext('webgl').isContextLost()")))
+        after = self.step(3)
+        self.assertGreater(after.lit_share(), 0.01, "nothing drawn after the context came back")
+        self.assertNotEqual(after.rgb, before.rgb)
+        self.assertFalse(self.ended())
+
+
+class OnATouchScreen(Page):
+    def touch(self, kind, x, y):
+        points = [] if kind == "touchEnd" else [{"x": x, "y": y}]
+        self.browser.execute_cdp_cmd("Input.dispatchTouchEvent", {"type": kind, "touchPoints": points})
+
+    def test_long_press_opens_the_menu_and_a_tap_chooses(self):
+        self.browser.execute_cdp_cmd("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 1})
+        self.step(1)
+        # A short tap does nothing.
+        self.touch("touchStart", 400, 300)
+        self.touch("touchEnd", 400, 300)
+        time.sleep(0.7)  # longer than a long press: the short tap must not open it late
+        self.assertFalse(self.menu_open())
+        # Half a second held opens the menu; a tap on an entry chooses it.
+        self.touch("touchStart", 400, 300)
+        self.assertTrue(wait_until(self.menu_open, 2.0), "a long press opened no menu")
+        self.touch("touchEnd", 400, 300)
+        self.assertTrue(self.menu_open())
+        entry = self.browser.execute_script(
+            "const r = document.querySelectorAll('#menu > div')[1].getBoundingClientRect();"
+            "return [r.left + r.width / 2, r.top + r.height / 2]")
+        self.touch("touchStart", *entry)
+        self.touch("touchEnd", *entry)
+        self.assertFalse(self.menu_open())
+        self.assertTrue(self.step(1).middle_is_lit(), "the camera does not follow the torus")
+        self.assertEqual(self.browser.execute_script("return [scrollX, scrollY]"), [0, 0])
+
+
+class WithoutWebgl(unittest.TestCase):
+    def test_it_says_so(self):
+        server = serve(PAGE)
+        self.addCleanup(server.server_close)
+        self.addCleanup(server.shutdown)
+        browser = chromium("--disable-webgl", "--disable-3d-apis")
+        self.addCleanup(browser.quit)
+        browser.get("http://127.0.0.1:%d/" % server.server_address[1])
+        self.assertTrue(wait_until(lambda: browser.execute_script(
+            "const m = document.getElementById('message'); return !m.hidden")))
+        self.assertIn("needs WebGL", browser.find_element(By.ID, "message").text)
+        self.assertEqual([entry["message"] for entry in browser.get_log("browser")], [])
+
+
+if __name__ == "__main__":
+    result = unittest.main(argv=sys.argv[:1] + sys.argv[3:], exit=False, verbosity=2).result
+    # A test with several failed subtests is one failed test.
+    failed = len({getattr(test, "test_case", test).id() for test, _ in result.failures + result.errors})
+    print("%d passed, %d failed" % (result.testsRun - failed, failed))
+    sys.exit(1 if failed or not result.testsRun else 0)
