@@ -36,6 +36,7 @@ BUILD_ALL      = $(call CONFIGURE,ON) && cmake --build $(BUILD) -j $(JOBS)
 # The web page: Debian's emscripten, freeglut's shape code from Debian's source package; its
 # tests drive Debian's chromium through chromedriver and Selenium, against the Linux build.
 WEB_BUILD     := build-wasm
+WEB_PAGE      := build-web
 WEB_PACKAGES  := cmake make dpkg-dev emscripten python3
 TEST_WEB_PACKAGES := $(TEST_PACKAGES) $(WEB_PACKAGES) chromium chromium-driver python3-selenium
 # emcc runs on node and needs Debian's node modules (acorn), which another node may not see.
@@ -43,7 +44,7 @@ EMSCRIPTEN_ENV := NODE_PATH=/usr/share/nodejs
 WEB_PORT      ?= 8000
 
 # A release: all of the above, zipped by Debian's Python.
-RELEASE_PACKAGES := $(PACKAGE_PACKAGES) $(WINDOWS_PACKAGES) git python3
+RELEASE_PACKAGES := $(PACKAGE_PACKAGES) $(WINDOWS_PACKAGES) $(WEB_PACKAGES) git python3
 
 .PHONY: run build test test-fresh sanitize bench pictures windows test-windows package test-package \
         web serve-web test-web release test-release clean
@@ -88,22 +89,26 @@ sanitize:
 
 # Frame rates, time to the first frame and peak memory of the program next to a bare
 # clear-and-swap program, on a private X server; the Windows build under wine next to the
-# Linux one; then the motion steps alone.
-bench: windows
-	@tools/ensure-packages $(BENCH_PACKAGES) $(WINE_PACKAGES)
+# Linux one; the web page in headless Chromium; then the motion steps alone.
+bench: windows web
+	@tools/ensure-packages $(BENCH_PACKAGES) $(WINE_PACKAGES) $(TEST_WEB_PACKAGES)
 	@$(BUILD_ALL)
 	@./$(BUILD)/bench/frame_bench
 	@echo
 	@./$(BUILD)/bench/wine_bench
 	@echo
+	@/usr/bin/python3 bench/web_bench.py build-web
+	@echo
 	@./$(BUILD)/bench/motion_bench
 
-# The README's pictures and the program's icon, remade from its own frames on a private X server.
-pictures:
-	@tools/ensure-packages $(TEST_PACKAGES)
+# The README's pictures and the program's icon, remade from its own frames on a private X server,
+# and the page's picture from headless Chromium.
+pictures: web
+	@tools/ensure-packages $(TEST_WEB_PACKAGES)
 	@$(BUILD_ALL)
 	@mkdir -p docs packaging/icons
 	@./$(BUILD)/tools/pictures/make_pictures docs packaging/icons
+	@/usr/bin/python3 tools/pictures/page_picture.py $(WEB_PAGE) docs/web.png
 	@ls -l docs packaging/icons
 
 # tezmo.exe, a 64-bit Windows console program that needs only Windows' own DLLs: cross-built
@@ -149,7 +154,7 @@ web:
 	@$(EMSCRIPTEN_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
 	       -DTEZMO_FREEGLUT_SOURCE=$$(ls -d $(CURDIR)/$(WEB_BUILD)/freeglut-source/freeglut-*) >/dev/null
 	@$(EMSCRIPTEN_ENV) cmake --build $(WEB_BUILD) -j $(JOBS) --target tezmo
-	@web/assemble-page $(WEB_BUILD) $$(ls -d $(WEB_BUILD)/freeglut-source/freeglut-*) build-web
+	@web/assemble-page $(WEB_BUILD) $$(ls -d $(WEB_BUILD)/freeglut-source/freeglut-*) $(WEB_PAGE)
 
 # The page on this machine alone: http://127.0.0.1:$(WEB_PORT)/
 serve-web: web

@@ -31,7 +31,7 @@ from selenium.webdriver.common.actions.mouse_button import MouseButton
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 
-PAGE, LINUX_BUILD = (os.path.abspath(folder) for folder in sys.argv[1:3])
+PAGE = LINUX_BUILD = None  # the folders the command line names
 PATIENCE = 20  # seconds any one condition may take to come true
 
 # Differences between SwiftShader's pictures and Mesa's: the same triangles, lit the same
@@ -400,6 +400,7 @@ class WithoutWebgl(unittest.TestCase):
 
 
 if __name__ == "__main__":
+    PAGE, LINUX_BUILD = (os.path.abspath(folder) for folder in sys.argv[1:3])
     result = unittest.main(argv=sys.argv[:1] + sys.argv[3:], exit=False, verbosity=2).result
     # A test with several failed subtests is one failed test.
     failed = len({getattr(test, "test_case", test).id() for test, _ in result.failures + result.errors})
