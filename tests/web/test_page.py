@@ -335,6 +335,12 @@ class ThePageBehavesAsTheWindow(Page):
         self.assertEqual(self.ended(), "TEZMO has ended. Reload the page to start it again.")
         last = self.step(1)
         self.assertEqual(self.step(10).rgb, last.rgb, "a frame was drawn after the end")
+        # Reloading starts it again, from its first frame.
+        self.browser.refresh()
+        self.assertTrue(wait_until(lambda: self.browser.execute_script(
+            "return document.getElementById('menu').children.length") == 3))
+        self.assertFalse(self.ended())
+        self.assertGreater(self.step(1).lit_share(), 0.01)
 
     def test_exit_ends_it(self):
         self.step(5)
