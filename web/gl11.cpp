@@ -338,15 +338,6 @@ void glRotatef(GLfloat angle, GLfloat x, GLfloat y, GLfloat z)
     multiplyCurrent(by);
 }
 
-void glScalef(GLfloat x, GLfloat y, GLfloat z)
-{
-    Matrix by = identity;
-    by.m[0] = x;
-    by.m[5] = y;
-    by.m[10] = z;
-    multiplyCurrent(by);
-}
-
 void glEnable(GLenum capability)
 {
     if (capability == GL_LIGHTING)
