@@ -154,7 +154,7 @@ bool framesNewWindows(double seconds)
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     bool ready = false;
     for (double wait = 0.5; !ready && std::chrono::steady_clock::now() < deadline; wait *= 2) {
-        XUnmapWindow(display, trial);  // a map that came too early and was lost is made anew
+        XUnmapWindow(display, trial);  // a map the window manager has not acted on is made anew
         XMapWindow(display, trial);
         XSync(display, False);
         ready = waitUntil(framed, wait);

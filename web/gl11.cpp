@@ -429,13 +429,10 @@ void glDrawArrays(GLenum mode, GLint first, GLsizei count)
 
 void glDrawElements(GLenum mode, GLsizei count, GLenum type, const GLvoid* indices)
 {
-    if (type == GL_UNSIGNED_SHORT) {
-        const auto* list = static_cast<const GLushort*>(indices);
-        drawIndexed(mode, count, [list](GLsizei i) { return static_cast<int>(list[i]); });
-    } else if (type == GL_UNSIGNED_INT) {
-        const auto* list = static_cast<const GLuint*>(indices);
-        drawIndexed(mode, count, [list](GLsizei i) { return static_cast<int>(list[i]); });
-    }
+    if (type != GL_UNSIGNED_SHORT)
+        return;  // freeglut's shapes index with shorts only
+    const auto* list = static_cast<const GLushort*>(indices);
+    drawIndexed(mode, count, [list](GLsizei i) { return static_cast<int>(list[i]); });
 }
 
 void glColor4f(GLfloat red, GLfloat green, GLfloat blue, GLfloat alpha)

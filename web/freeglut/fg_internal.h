@@ -27,7 +27,7 @@ typedef struct {
 extern SFG_Structure fgStructure;
 extern SFG_State fgState;
 
-/* freeglut's reports of allocation failures and oversized shapes; never met by this program. */
+/* freeglut's reports of allocation failures and oversized shapes, on standard error. */
 void fgError(const char *format, ...);
 void fgWarning(const char *format, ...);
 
