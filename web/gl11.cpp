@@ -1,22 +1,22 @@
-// OpenGL 1.1 and GLU for the browser, for the calls TEZMO and freeglut's shapes make: the
-// matrix stacks with GLU's perspective and camera matrices, the fixed-function lighting equation
-// computed per vertex (one positional light, front material, non-local viewer, single-sided),
-// vertex arrays drawn as triangles, depth test and smooth shading. Each vertex leaves here
-// transformed to clip space and lit; WebGL (glut.js) only clips, interpolates and tests depth.
+// OpenGL 1.1 and GLU for the browser, for the calls TEZMO and freeglut's shapes make. This side
+// keeps OpenGL's state: the matrix stacks with GLU's perspective and camera matrices, the lights
+// and materials, the vertex arrays. Geometry goes to WebGL once: the draws between two other
+// calls are one batch, and a batch whose indices and vertices are the same as one drawn before is
+// drawn from the buffers WebGL already holds, wherever in memory the program built them this time.
+// For each draw only the matrices, the lights and the material go over; the vertex shader in
+// glut.js transforms and lights every vertex by OpenGL 1.1's equation.
+#include "gl11.h"
+
 #include <GL/gl.h>
 #include <GL/glu.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <memory>
 #include <vector>
 
-extern "C" {
-// In glut.js.
-void tezmoWebglClear(float red, float green, float blue, float alpha, int colour, int depth);
-void tezmoWebglViewport(int x, int y, int width, int height);
-void tezmoWebglDraw(const float* vertices, int count, int depthTest);
-void glutSwapBuffers(void);
-}
+extern "C" void glutSwapBuffers(void);
 
 namespace {
 
@@ -74,28 +74,394 @@ struct ClientArray {
     const GLvoid* pointer = nullptr;
 };
 
-constexpr int stackDepth = 32;
-constexpr int lightCount = 8;
+// The depths OpenGL asks at the least, which Mesa also gives the model-view stack.
+constexpr std::size_t modelviewDepth = 32;
+constexpr std::size_t projectionDepth = 2;
 constexpr Colour lightModelAmbient = {0.2f, 0.2f, 0.2f, 1};
-constexpr int floatsPerVertex = 8;  // clip x, y, z, w; red, green, blue, alpha
+
+// One draw call as the program made it.
+struct Draw {
+    GLenum mode;
+    std::vector<std::uint32_t> indices;
+};
+
+// A batch of draws with the vertices they use, held by WebGL.
+struct Geometry {
+    int id = 0;
+    std::vector<Draw> draws;
+    int low = 0;                 // the first vertex held
+    std::vector<float> vertices;  // from `low` on: x, y, z, w, then the normal's x, y, z
+    std::vector<std::uint32_t> corners;  // of its triangles, counted from `low`
+    unsigned lastUsed = 0;
+};
+
+constexpr int floatsPerVertex = 7;
+constexpr std::size_t cacheBudget = 4u << 20;  // bytes of geometry kept for comparison
 
 struct State {
     std::vector<Matrix> modelview{identity}, projection{identity};
     GLenum matrixMode = GL_MODELVIEW;
-    Light lights[lightCount];
-    Material front;
+    GLenum error = GL_NO_ERROR;
+    Light lights[drawBlock::maxLights];
+    Material front, back;  // single-sided lighting reads only the front
     bool lighting = false;
     bool depthTest = false;
     Colour clearColour{0, 0, 0, 0};
     Colour current{1, 1, 1, 1};
     ClientArray vertices, normals;
-    std::vector<float> batch;  // triangles waiting to be drawn
-    std::vector<Colour> litCache;
-    std::vector<Vec4> clipCache;
-    std::vector<bool> done;
+
+    std::vector<std::unique_ptr<Geometry>> cache;
+    int nextId = 1;
+    unsigned uses = 0;
+    // The batch being drawn: the geometry its draws match so far, or the one they make anew.
+    bool batchOpen = false;
+    Geometry* matching = nullptr;
+    std::size_t matched = 0;
+    std::unique_ptr<Geometry> building;
 };
 
 State gl;
+
+void setError(GLenum error)
+{
+    if (gl.error == GL_NO_ERROR)
+        gl.error = error;
+}
+
+// ---- Vertices as the arrays give them --------------------------------------------------------
+
+const float* element(const ClientArray& array, int index, int size)
+{
+    const int stride = array.stride ? array.stride : size * static_cast<int>(sizeof(float));
+    return reinterpret_cast<const float*>(static_cast<const char*>(array.pointer) +
+                                          static_cast<std::ptrdiff_t>(index) * stride);
+}
+
+// Vertex `index` as the geometry keeps it: the position with OpenGL's defaults for the
+// coordinates the array leaves out, and the normal, or OpenGL's first current normal.
+void readVertex(int index, float out[floatsPerVertex])
+{
+    const float* p = element(gl.vertices, index, gl.vertices.size);
+    out[0] = p[0];
+    out[1] = p[1];
+    out[2] = gl.vertices.size > 2 ? p[2] : 0;
+    out[3] = gl.vertices.size > 3 ? p[3] : 1;
+    if (gl.normals.enabled) {
+        const float* n = element(gl.normals, index, 3);
+        out[4] = n[0];
+        out[5] = n[1];
+        out[6] = n[2];
+    } else {
+        out[4] = 0;
+        out[5] = 0;
+        out[6] = 1;
+    }
+}
+
+// Whether vertices [from, to] are, bit for bit, those the geometry holds.
+bool holdsVertices(const Geometry& geometry, int from, int to)
+{
+    const int held = static_cast<int>(geometry.vertices.size() / floatsPerVertex);
+    if (from < geometry.low || to >= geometry.low + held)
+        return false;
+    float vertex[floatsPerVertex];
+    for (int i = from; i <= to; ++i) {
+        readVertex(i, vertex);
+        if (std::memcmp(vertex, &geometry.vertices[static_cast<std::size_t>(i - geometry.low) * floatsPerVertex],
+                        sizeof vertex) != 0)
+            return false;
+    }
+    return true;
+}
+
+// Makes the geometry hold vertices [from, to] too, read from the arrays now.
+void holdVertices(Geometry& geometry, int from, int to)
+{
+    std::vector<float>& held = geometry.vertices;
+    int count = static_cast<int>(held.size() / floatsPerVertex);
+    if (count == 0) {
+        geometry.low = from;
+    } else if (from < geometry.low) {
+        held.insert(held.begin(), static_cast<std::size_t>(geometry.low - from) * floatsPerVertex, 0.0f);
+        for (int i = from; i < geometry.low; ++i)
+            readVertex(i, &held[static_cast<std::size_t>(i - from) * floatsPerVertex]);
+        count += geometry.low - from;
+        geometry.low = from;
+    }
+    for (int i = geometry.low + count; i <= to; ++i) {
+        held.resize(held.size() + floatsPerVertex);
+        readVertex(i, &held[held.size() - floatsPerVertex]);
+    }
+}
+
+// ---- The draws of a batch ---------------------------------------------------------------------
+
+// The indices of one draw call, as a view over the program's memory or a range.
+struct Indices {
+    GLenum type;  // 0 for a range from `first`
+    const void* list;
+    GLint first;
+    GLsizei count;
+
+    std::uint32_t operator[](GLsizei i) const
+    {
+        switch (type) {
+        case GL_UNSIGNED_BYTE: return static_cast<const GLubyte*>(list)[i];
+        case GL_UNSIGNED_SHORT: return static_cast<const GLushort*>(list)[i];
+        case GL_UNSIGNED_INT: return static_cast<const GLuint*>(list)[i];
+        default: return static_cast<std::uint32_t>(first + i);
+        }
+    }
+};
+
+bool sameDraw(const Draw& draw, GLenum mode, const Indices& indices)
+{
+    if (draw.mode != mode || draw.indices.size() != static_cast<std::size_t>(indices.count))
+        return false;
+    for (GLsizei i = 0; i < indices.count; ++i)
+        if (draw.indices[i] != indices[i])
+            return false;
+    return true;
+}
+
+void range(const std::vector<std::uint32_t>& indices, int& low, int& high)
+{
+    low = static_cast<int>(indices[0]);
+    high = low;
+    for (std::uint32_t index : indices) {
+        low = static_cast<int>(index) < low ? static_cast<int>(index) : low;
+        high = static_cast<int>(index) > high ? static_cast<int>(index) : high;
+    }
+}
+
+// The triangles a draw's indices make, in OpenGL's order for each primitive.
+void addTriangles(const Draw& draw, int low, std::vector<std::uint32_t>& corners)
+{
+    const std::vector<std::uint32_t>& v = draw.indices;
+    const auto count = static_cast<std::ptrdiff_t>(v.size());
+    const auto triangle = [&](std::ptrdiff_t a, std::ptrdiff_t b, std::ptrdiff_t c) {
+        corners.push_back(v[a] - low);
+        corners.push_back(v[b] - low);
+        corners.push_back(v[c] - low);
+    };
+    switch (draw.mode) {
+    case GL_TRIANGLES:
+        for (std::ptrdiff_t i = 0; i + 2 < count; i += 3)
+            triangle(i, i + 1, i + 2);
+        break;
+    case GL_TRIANGLE_STRIP:
+        for (std::ptrdiff_t i = 0; i + 2 < count; ++i)
+            i % 2 ? triangle(i + 1, i, i + 2) : triangle(i, i + 1, i + 2);
+        break;
+    case GL_TRIANGLE_FAN:
+    case GL_POLYGON:
+        for (std::ptrdiff_t i = 1; i + 1 < count; ++i)
+            triangle(0, i, i + 1);
+        break;
+    case GL_QUADS:
+        for (std::ptrdiff_t i = 0; i + 3 < count; i += 4) {
+            triangle(i, i + 1, i + 2);
+            triangle(i, i + 2, i + 3);
+        }
+        break;
+    case GL_QUAD_STRIP:
+        for (std::ptrdiff_t i = 0; i + 3 < count; i += 2) {
+            triangle(i, i + 1, i + 3);
+            triangle(i, i + 3, i + 2);
+        }
+        break;
+    default:
+        break;  // points and lines are not drawn: nothing here draws them
+    }
+}
+
+void upload(const Geometry& geometry)
+{
+    const auto count = static_cast<int>(geometry.vertices.size() / floatsPerVertex);
+    const auto corners = static_cast<int>(geometry.corners.size());
+    if (count <= 65536) {
+        const std::vector<GLushort> narrow(geometry.corners.begin(), geometry.corners.end());
+        tezmoWebglGeometry(geometry.id, geometry.vertices.data(), count, narrow.data(), corners, 0);
+    } else {
+        tezmoWebglGeometry(geometry.id, geometry.vertices.data(), count, geometry.corners.data(), corners, 1);
+    }
+}
+
+std::size_t bytesOf(const Geometry& geometry)
+{
+    std::size_t bytes = (geometry.vertices.size() + geometry.corners.size()) * 4;
+    for (const Draw& draw : geometry.draws)
+        bytes += draw.indices.size() * 4;
+    return bytes;
+}
+
+// Keeps a finished batch, and lets go of the geometries drawn longest ago beyond the budget.
+Geometry* keep(std::unique_ptr<Geometry> geometry)
+{
+    geometry->id = gl.nextId++;
+    for (const Draw& draw : geometry->draws)
+        addTriangles(draw, geometry->low, geometry->corners);
+    upload(*geometry);
+    gl.cache.push_back(std::move(geometry));
+    std::size_t total = 0;
+    for (const auto& held : gl.cache)
+        total += bytesOf(*held);
+    while (total > cacheBudget && gl.cache.size() > 1) {
+        auto oldest = gl.cache.begin();
+        for (auto it = gl.cache.begin(); it != gl.cache.end() - 1; ++it)
+            oldest = (*it)->lastUsed < (*oldest)->lastUsed ? it : oldest;
+        total -= bytesOf(**oldest);
+        tezmoWebglForget((*oldest)->id);
+        gl.cache.erase(oldest);
+    }
+    return gl.cache.back().get();
+}
+
+// A geometry of the first `draws` draws of another, with the vertices they use.
+std::unique_ptr<Geometry> prefixOf(const Geometry& geometry, std::size_t draws)
+{
+    auto prefix = std::make_unique<Geometry>();
+    prefix->draws.assign(geometry.draws.begin(), geometry.draws.begin() + static_cast<std::ptrdiff_t>(draws));
+    int low = 0, high = 0;
+    for (std::size_t i = 0; i < draws; ++i) {
+        int drawLow, drawHigh;
+        range(prefix->draws[i].indices, drawLow, drawHigh);
+        low = i == 0 || drawLow < low ? drawLow : low;
+        high = i == 0 || drawHigh > high ? drawHigh : high;
+    }
+    prefix->low = low;
+    prefix->vertices.assign(
+        geometry.vertices.begin() + static_cast<std::ptrdiff_t>(low - geometry.low) * floatsPerVertex,
+        geometry.vertices.begin() + static_cast<std::ptrdiff_t>(high + 1 - geometry.low) * floatsPerVertex);
+    return prefix;
+}
+
+// The block of matrices, lights and material that goes with each draw.
+void fillBlock(float block[drawBlock::size])
+{
+    const Matrix& modelview = gl.modelview.back();
+    std::memcpy(block + drawBlock::modelview, modelview.m, sizeof modelview.m);
+    std::memcpy(block + drawBlock::projection, gl.projection.back().m, sizeof modelview.m);
+
+    // The 3 x 3 inverse transpose of the model-view matrix, which carries normals to eye space.
+    const float* m = modelview.m;
+    const float c00 = m[5] * m[10] - m[9] * m[6], c01 = m[9] * m[2] - m[1] * m[10], c02 = m[1] * m[6] - m[5] * m[2];
+    const float c10 = m[8] * m[6] - m[4] * m[10], c11 = m[0] * m[10] - m[8] * m[2], c12 = m[4] * m[2] - m[0] * m[6];
+    const float c20 = m[4] * m[9] - m[8] * m[5], c21 = m[8] * m[1] - m[0] * m[9], c22 = m[0] * m[5] - m[4] * m[1];
+    const float det = m[0] * c00 + m[4] * c01 + m[8] * c02;
+    const float inverse = det != 0 ? 1 / det : 0;
+    const float normal[9] = {c00 * inverse, c10 * inverse, c20 * inverse, c01 * inverse, c11 * inverse,
+                             c21 * inverse, c02 * inverse, c12 * inverse, c22 * inverse};
+    std::memcpy(block + drawBlock::normalMatrix, normal, sizeof normal);
+
+    const Material& mat = gl.front;
+    float* base = block + drawBlock::base;
+    int lit = 0;
+    if (gl.lighting) {
+        base[0] = mat.emission.r + mat.ambient.r * lightModelAmbient.r;
+        base[1] = mat.emission.g + mat.ambient.g * lightModelAmbient.g;
+        base[2] = mat.emission.b + mat.ambient.b * lightModelAmbient.b;
+        base[3] = mat.diffuse.a;
+        for (const Light& light : gl.lights) {
+            if (!light.enabled)
+                continue;
+            float* l = block + drawBlock::lights + lit++ * drawBlock::floatsPerLight;
+            const float values[drawBlock::floatsPerLight] = {
+                light.position.x, light.position.y, light.position.z, light.position.w,
+                mat.ambient.r * light.ambient.r, mat.ambient.g * light.ambient.g, mat.ambient.b * light.ambient.b, 0,
+                mat.diffuse.r * light.diffuse.r, mat.diffuse.g * light.diffuse.g, mat.diffuse.b * light.diffuse.b, 0,
+                mat.specular.r * light.specular.r, mat.specular.g * light.specular.g,
+                mat.specular.b * light.specular.b, 0};
+            std::memcpy(l, values, sizeof values);
+        }
+    } else {
+        std::memcpy(base, &gl.current, sizeof gl.current);
+    }
+    block[drawBlock::shininess] = mat.shininess;
+    block[drawBlock::lightCount] = static_cast<float>(lit);
+}
+
+void drawGeometry(Geometry& geometry)
+{
+    geometry.lastUsed = ++gl.uses;
+    float block[drawBlock::size] = {};
+    fillBlock(block);
+    if (!tezmoWebglDraw(geometry.id, block, gl.depthTest)) {
+        upload(geometry);
+        tezmoWebglDraw(geometry.id, block, gl.depthTest);
+    }
+}
+
+// Ends the batch: draws what it matched, or keeps what it built and draws that.
+void flush()
+{
+    if (!gl.batchOpen)
+        return;
+    gl.batchOpen = false;
+    Geometry* drawn = gl.matching;
+    if (drawn && gl.matched < drawn->draws.size())
+        drawn = keep(prefixOf(*drawn, gl.matched));
+    else if (!drawn)
+        drawn = keep(std::move(gl.building));
+    gl.matching = nullptr;
+    gl.building.reset();
+    drawGeometry(*drawn);
+}
+
+void addDraw(GLenum mode, const Indices& indices)
+{
+    if (!gl.vertices.enabled || indices.count <= 0)
+        return;
+    std::uint32_t lowest = indices[0], highest = lowest;
+    for (GLsizei i = 1; i < indices.count; ++i) {
+        const std::uint32_t index = indices[i];
+        lowest = index < lowest ? index : lowest;
+        highest = index > highest ? index : highest;
+    }
+    const int low = static_cast<int>(lowest), high = static_cast<int>(highest);
+
+    if (!gl.batchOpen) {
+        gl.batchOpen = true;
+        gl.matched = 0;
+        gl.matching = nullptr;
+        for (auto it = gl.cache.rbegin(); it != gl.cache.rend() && !gl.matching; ++it)
+            if (sameDraw((*it)->draws[0], mode, indices) && holdsVertices(**it, low, high))
+                gl.matching = it->get();
+        if (gl.matching) {
+            gl.matched = 1;
+            return;
+        }
+        gl.building = std::make_unique<Geometry>();
+    } else if (gl.matching) {
+        Geometry& candidate = *gl.matching;
+        if (gl.matched < candidate.draws.size() && sameDraw(candidate.draws[gl.matched], mode, indices) &&
+            holdsVertices(candidate, low, high)) {
+            ++gl.matched;
+            return;
+        }
+        gl.building = prefixOf(candidate, gl.matched);
+        gl.matching = nullptr;
+    }
+
+    // A vertex the batch already holds that has changed since: what came before is drawn as it was.
+    Geometry& building = *gl.building;
+    const int held = static_cast<int>(building.vertices.size() / floatsPerVertex);
+    const int from = low > building.low ? low : building.low;
+    const int to = high < building.low + held - 1 ? high : building.low + held - 1;
+    if (held > 0 && from <= to && !holdsVertices(building, from, to)) {
+        flush();
+        addDraw(mode, indices);
+        return;
+    }
+    holdVertices(building, low, high);
+    Draw draw{mode, {}};
+    draw.indices.resize(static_cast<std::size_t>(indices.count));
+    for (GLsizei i = 0; i < indices.count; ++i)
+        draw.indices[i] = indices[i];
+    building.draws.push_back(std::move(draw));
+}
+
+// ---- Matrices -----------------------------------------------------------------------------------
 
 std::vector<Matrix>& currentStack()
 {
@@ -104,146 +470,9 @@ std::vector<Matrix>& currentStack()
 
 void multiplyCurrent(const Matrix& by)
 {
+    flush();
     Matrix& top = currentStack().back();
     top = multiply(top, by);
-}
-
-void flush()
-{
-    if (!gl.batch.empty())
-        tezmoWebglDraw(gl.batch.data(), static_cast<int>(gl.batch.size() / floatsPerVertex), gl.depthTest);
-    gl.batch.clear();
-}
-
-float clamp01(float value) { return value < 0 ? 0 : value > 1 ? 1 : value; }
-
-// The 3 x 3 inverse transpose of the model-view matrix, which carries normals to eye space.
-void normalMatrix(const Matrix& a, float n[9])
-{
-    const float* m = a.m;
-    const float c00 = m[5] * m[10] - m[9] * m[6], c01 = m[9] * m[2] - m[1] * m[10], c02 = m[1] * m[6] - m[5] * m[2];
-    const float c10 = m[8] * m[6] - m[4] * m[10], c11 = m[0] * m[10] - m[8] * m[2], c12 = m[4] * m[2] - m[0] * m[6];
-    const float c20 = m[4] * m[9] - m[8] * m[5], c21 = m[8] * m[1] - m[0] * m[9], c22 = m[0] * m[5] - m[4] * m[1];
-    const float det = m[0] * c00 + m[4] * c01 + m[8] * c02;
-    const float inverse = det != 0 ? 1 / det : 0;
-    // Rows of the inverse are the cofactor columns; its transpose maps normals.
-    n[0] = c00 * inverse; n[1] = c10 * inverse; n[2] = c20 * inverse;
-    n[3] = c01 * inverse; n[4] = c11 * inverse; n[5] = c21 * inverse;
-    n[6] = c02 * inverse; n[7] = c12 * inverse; n[8] = c22 * inverse;
-}
-
-// OpenGL 1.1's lighting equation for one vertex, in eye space.
-Colour lightVertex(Vec4 position, const float normal[3])
-{
-    const Material& mat = gl.front;
-    float r = mat.emission.r + mat.ambient.r * lightModelAmbient.r;
-    float g = mat.emission.g + mat.ambient.g * lightModelAmbient.g;
-    float b = mat.emission.b + mat.ambient.b * lightModelAmbient.b;
-    for (const Light& light : gl.lights) {
-        if (!light.enabled)
-            continue;
-        float lx = light.position.x, ly = light.position.y, lz = light.position.z;
-        if (light.position.w != 0) {
-            lx = lx / light.position.w - position.x;
-            ly = ly / light.position.w - position.y;
-            lz = lz / light.position.w - position.z;
-        }
-        const float length = std::sqrt(lx * lx + ly * ly + lz * lz);
-        if (length > 0) {
-            lx /= length; ly /= length; lz /= length;
-        }
-        r += mat.ambient.r * light.ambient.r;
-        g += mat.ambient.g * light.ambient.g;
-        b += mat.ambient.b * light.ambient.b;
-        const float diffuse = normal[0] * lx + normal[1] * ly + normal[2] * lz;
-        if (diffuse > 0) {
-            r += diffuse * mat.diffuse.r * light.diffuse.r;
-            g += diffuse * mat.diffuse.g * light.diffuse.g;
-            b += diffuse * mat.diffuse.b * light.diffuse.b;
-            // Non-local viewer: the half vector between the light and the eye's direction, +Z.
-            float hx = lx, hy = ly, hz = lz + 1;
-            const float hl = std::sqrt(hx * hx + hy * hy + hz * hz);
-            if (hl > 0) {
-                hx /= hl; hy /= hl; hz /= hl;
-            }
-            const float nh = normal[0] * hx + normal[1] * hy + normal[2] * hz;
-            if (nh > 0) {
-                const float specular = std::pow(nh, mat.shininess);
-                r += specular * mat.specular.r * light.specular.r;
-                g += specular * mat.specular.g * light.specular.g;
-                b += specular * mat.specular.b * light.specular.b;
-            }
-        }
-    }
-    return {clamp01(r), clamp01(g), clamp01(b), clamp01(mat.diffuse.a)};
-}
-
-const float* element(const ClientArray& array, int index, int size)
-{
-    const int stride = array.stride ? array.stride : size * static_cast<int>(sizeof(float));
-    return reinterpret_cast<const float*>(static_cast<const char*>(array.pointer) + index * stride);
-}
-
-// Transforms and lights the vertices this draw names, each once, and adds its triangles.
-template <typename IndexAt>
-void drawIndexed(GLenum mode, GLsizei count, const IndexAt& indexAt)
-{
-    if (!gl.vertices.enabled || count < 3)
-        return;
-    int highest = 0;
-    for (GLsizei i = 0; i < count; ++i)
-        highest = indexAt(i) > highest ? indexAt(i) : highest;
-    gl.done.assign(static_cast<std::size_t>(highest) + 1, false);
-    gl.clipCache.resize(gl.done.size());
-    gl.litCache.resize(gl.done.size());
-
-    const Matrix& modelview = gl.modelview.back();
-    const Matrix clipFromObject = multiply(gl.projection.back(), modelview);
-    float n[9];
-    normalMatrix(modelview, n);
-    const auto vertex = [&](int index) {
-        if (!gl.done[index]) {
-            const float* p = element(gl.vertices, index, gl.vertices.size);
-            const Vec4 object{p[0], p[1], gl.vertices.size > 2 ? p[2] : 0, 1};
-            gl.clipCache[index] = transform(clipFromObject, object);
-            if (gl.lighting) {
-                const float* o = gl.normals.enabled ? element(gl.normals, index, 3) : nullptr;
-                const float on[3] = {o ? o[0] : 0, o ? o[1] : 0, o ? o[2] : 1};
-                const float eyeNormal[3] = {n[0] * on[0] + n[3] * on[1] + n[6] * on[2],
-                                            n[1] * on[0] + n[4] * on[1] + n[7] * on[2],
-                                            n[2] * on[0] + n[5] * on[1] + n[8] * on[2]};
-                gl.litCache[index] = lightVertex(transform(modelview, object), eyeNormal);
-            } else {
-                gl.litCache[index] = gl.current;
-            }
-            gl.done[index] = true;
-        }
-        const Vec4& c = gl.clipCache[index];
-        const Colour& colour = gl.litCache[index];
-        const float out[floatsPerVertex] = {c.x, c.y, c.z, c.w, colour.r, colour.g, colour.b, colour.a};
-        gl.batch.insert(gl.batch.end(), out, out + floatsPerVertex);
-    };
-    const auto triangle = [&](GLsizei a, GLsizei b, GLsizei c) {
-        vertex(indexAt(a));
-        vertex(indexAt(b));
-        vertex(indexAt(c));
-    };
-    switch (mode) {
-    case GL_TRIANGLES:
-        for (GLsizei i = 0; i + 2 < count; i += 3)
-            triangle(i, i + 1, i + 2);
-        break;
-    case GL_TRIANGLE_STRIP:
-        for (GLsizei i = 0; i + 2 < count; ++i)
-            i % 2 ? triangle(i + 1, i, i + 2) : triangle(i, i + 1, i + 2);
-        break;
-    case GL_TRIANGLE_FAN:
-        for (GLsizei i = 1; i + 1 < count; ++i)
-            triangle(0, i, i + 1);
-        break;
-    default:
-        break;  // the program and the solid shapes draw no points or lines
-    }
 }
 
 void setColour(Colour& colour, const GLfloat* values)
@@ -251,9 +480,40 @@ void setColour(Colour& colour, const GLfloat* values)
     colour = {values[0], values[1], values[2], values[3]};
 }
 
+void setMaterial(Material& material, GLenum name, const GLfloat* values)
+{
+    switch (name) {
+    case GL_AMBIENT: setColour(material.ambient, values); break;
+    case GL_DIFFUSE: setColour(material.diffuse, values); break;
+    case GL_AMBIENT_AND_DIFFUSE:
+        setColour(material.ambient, values);
+        setColour(material.diffuse, values);
+        break;
+    case GL_SPECULAR: setColour(material.specular, values); break;
+    case GL_EMISSION: setColour(material.emission, values); break;
+    case GL_SHININESS:
+        if (values[0] < 0 || values[0] > 128)
+            setError(GL_INVALID_VALUE);
+        else
+            material.shininess = values[0];
+        break;
+    default: setError(GL_INVALID_ENUM); break;
+    }
+}
+
 }  // namespace
 
 extern "C" {
+
+// A draw reads the arrays as it is made. Every call that changes how a draw looks ends the batch
+// of draws before it, so that each batch is drawn with the state its draws were made in.
+
+GLenum glGetError(void)
+{
+    const GLenum error = gl.error;
+    gl.error = GL_NO_ERROR;
+    return error;
+}
 
 void glClearColor(GLclampf red, GLclampf green, GLclampf blue, GLclampf alpha)
 {
@@ -274,20 +534,36 @@ void glViewport(GLint x, GLint y, GLsizei width, GLsizei height)
     tezmoWebglViewport(x, y, width, height);
 }
 
-void glMatrixMode(GLenum mode) { gl.matrixMode = mode; }
-void glLoadIdentity() { currentStack().back() = identity; }
+void glMatrixMode(GLenum mode)
+{
+    if (mode == GL_MODELVIEW || mode == GL_PROJECTION)
+        gl.matrixMode = mode;
+    else
+        setError(GL_INVALID_ENUM);  // no texture matrix: nothing here is textured
+}
+
+void glLoadIdentity()
+{
+    flush();
+    currentStack().back() = identity;
+}
 
 void glPushMatrix()
 {
     std::vector<Matrix>& stack = currentStack();
-    if (stack.size() < stackDepth)
+    if (stack.size() == (&stack == &gl.projection ? projectionDepth : modelviewDepth))
+        setError(GL_STACK_OVERFLOW);
+    else
         stack.push_back(stack.back());
 }
 
 void glPopMatrix()
 {
+    flush();
     std::vector<Matrix>& stack = currentStack();
-    if (stack.size() > 1)
+    if (stack.size() == 1)
+        setError(GL_STACK_UNDERFLOW);
+    else
         stack.pop_back();
 }
 
@@ -340,23 +616,23 @@ void glRotatef(GLfloat angle, GLfloat x, GLfloat y, GLfloat z)
 
 void glEnable(GLenum capability)
 {
+    flush();
     if (capability == GL_LIGHTING)
         gl.lighting = true;
-    else if (capability == GL_DEPTH_TEST && !gl.depthTest) {
-        flush();
+    else if (capability == GL_DEPTH_TEST)
         gl.depthTest = true;
-    } else if (capability >= GL_LIGHT0 && capability < GL_LIGHT0 + lightCount)
+    else if (capability >= GL_LIGHT0 && capability < GL_LIGHT0 + drawBlock::maxLights)
         gl.lights[capability - GL_LIGHT0].enabled = true;
 }
 
 void glDisable(GLenum capability)
 {
+    flush();
     if (capability == GL_LIGHTING)
         gl.lighting = false;
-    else if (capability == GL_DEPTH_TEST && gl.depthTest) {
-        flush();
+    else if (capability == GL_DEPTH_TEST)
         gl.depthTest = false;
-    } else if (capability >= GL_LIGHT0 && capability < GL_LIGHT0 + lightCount)
+    else if (capability >= GL_LIGHT0 && capability < GL_LIGHT0 + drawBlock::maxLights)
         gl.lights[capability - GL_LIGHT0].enabled = false;
 }
 
@@ -364,8 +640,11 @@ void glShadeModel(GLenum) {}  // smooth, the only shading WebGL's varyings give
 
 void glLightfv(GLenum which, GLenum name, const GLfloat* values)
 {
-    if (which < GL_LIGHT0 || which >= GL_LIGHT0 + lightCount)
+    flush();
+    if (which < GL_LIGHT0 || which >= GL_LIGHT0 + drawBlock::maxLights) {
+        setError(GL_INVALID_ENUM);
         return;
+    }
     Light& light = gl.lights[which - GL_LIGHT0];
     switch (name) {
     case GL_AMBIENT: setColour(light.ambient, values); break;
@@ -374,28 +653,28 @@ void glLightfv(GLenum which, GLenum name, const GLfloat* values)
     case GL_POSITION:  // kept as the model-view matrix carries it now
         light.position = transform(gl.modelview.back(), {values[0], values[1], values[2], values[3]});
         break;
-    default: break;
+    default: break;  // no spot lights or attenuation: nothing here sets them
     }
 }
 
 void glMaterialfv(GLenum face, GLenum name, const GLfloat* values)
 {
-    if (face == GL_BACK)
-        return;  // single-sided lighting never reads the back material
-    switch (name) {
-    case GL_AMBIENT: setColour(gl.front.ambient, values); break;
-    case GL_DIFFUSE: setColour(gl.front.diffuse, values); break;
-    case GL_SPECULAR: setColour(gl.front.specular, values); break;
-    case GL_EMISSION: setColour(gl.front.emission, values); break;
-    case GL_SHININESS: gl.front.shininess = values[0]; break;
-    default: break;
+    flush();
+    if (face != GL_FRONT && face != GL_BACK && face != GL_FRONT_AND_BACK) {
+        setError(GL_INVALID_ENUM);
+        return;
     }
+    if (face != GL_BACK)
+        setMaterial(gl.front, name, values);
+    if (face != GL_FRONT)
+        setMaterial(gl.back, name, values);
 }
 
 void glMaterialf(GLenum face, GLenum name, GLfloat value) { glMaterialfv(face, name, &value); }
 
 void glEnableClientState(GLenum array)
 {
+    flush();
     if (array == GL_VERTEX_ARRAY)
         gl.vertices.enabled = true;
     else if (array == GL_NORMAL_ARRAY)
@@ -404,6 +683,7 @@ void glEnableClientState(GLenum array)
 
 void glDisableClientState(GLenum array)
 {
+    flush();
     if (array == GL_VERTEX_ARRAY)
         gl.vertices.enabled = false;
     else if (array == GL_NORMAL_ARRAY)
@@ -412,11 +692,13 @@ void glDisableClientState(GLenum array)
 
 void glVertexPointer(GLint size, GLenum, GLsizei stride, const GLvoid* pointer)
 {
+    flush();
     gl.vertices = {gl.vertices.enabled, size, stride, pointer};
 }
 
 void glNormalPointer(GLenum, GLsizei stride, const GLvoid* pointer)
 {
+    flush();
     gl.normals = {gl.normals.enabled, 3, stride, pointer};
 }
 
@@ -424,26 +706,32 @@ void glTexCoordPointer(GLint, GLenum, GLsizei, const GLvoid*) {}  // no texturin
 
 void glDrawArrays(GLenum mode, GLint first, GLsizei count)
 {
-    drawIndexed(mode, count, [first](GLsizei i) { return static_cast<int>(first + i); });
+    addDraw(mode, {0, nullptr, first, count});
 }
 
 void glDrawElements(GLenum mode, GLsizei count, GLenum type, const GLvoid* indices)
 {
-    if (type != GL_UNSIGNED_SHORT)
-        return;  // freeglut's shapes index with shorts only
-    const auto* list = static_cast<const GLushort*>(indices);
-    drawIndexed(mode, count, [list](GLsizei i) { return static_cast<int>(list[i]); });
+    if (type != GL_UNSIGNED_BYTE && type != GL_UNSIGNED_SHORT && type != GL_UNSIGNED_INT) {
+        setError(GL_INVALID_ENUM);
+        return;
+    }
+    addDraw(mode, {type, indices, 0, count});
 }
 
 void glColor4f(GLfloat red, GLfloat green, GLfloat blue, GLfloat alpha)
 {
+    flush();
     gl.current = {red, green, blue, alpha};
 }
 
 void glGetFloatv(GLenum name, GLfloat* values)
 {
-    if (name == GL_CURRENT_COLOR)
-        std::memcpy(values, &gl.current, sizeof gl.current);
+    switch (name) {
+    case GL_CURRENT_COLOR: std::memcpy(values, &gl.current, sizeof gl.current); break;
+    case GL_MODELVIEW_MATRIX: std::memcpy(values, gl.modelview.back().m, sizeof(Matrix::m)); break;
+    case GL_PROJECTION_MATRIX: std::memcpy(values, gl.projection.back().m, sizeof(Matrix::m)); break;
+    default: setError(GL_INVALID_ENUM); break;
+    }
 }
 
 // GLU, as the SGI sample implementation computes it: the perspective in double precision, the
@@ -494,7 +782,7 @@ void gluLookAt(GLdouble eyeX, GLdouble eyeY, GLdouble eyeZ, GLdouble centerX, GL
 }
 
 // The picture is shown when the browser next composites the canvas, once the frame's
-// callback has returned; here the frame's triangles are handed over.
+// callback has returned; here the frame's last batch is drawn.
 void glutSwapBuffers(void) { flush(); }
 
 }  // extern "C"

@@ -1,10 +1,10 @@
 // GLUT for TEZMO in a browser, over one canvas: the window, one frame per picture the display
 // shows (requestAnimationFrame), keys, reshape, the right-button menu as HTML (also opened by a
-// long press on a touch screen), the end of the program, and the WebGL drawing that gl11.cpp
-// hands its lit, clip-space triangles to.
+// long press on a touch screen), the end of the program, and the WebGL side of gl11.cpp: the
+// buffers it hands each geometry to once, and the vertex shader that transforms and lights it.
 mergeInto(LibraryManager.library, {
   $TEZMO: {
-    canvas: null, gl: null, program: null, buffer: null, clip: 0, colour: 0,
+    canvas: null, gl: null, uniforms: null, position: 0, normal: 0, wideIndices: false, geometries: {},
     maxWidth: 800, maxHeight: 600,  // CSS pixels: the window's size, shrunk to fit the page
     width: 0, height: 0,            // the drawing buffer, device pixels
     keyboard: 0, idle: 0, display: 0, reshape: 0,
@@ -35,6 +35,41 @@ mergeInto(LibraryManager.library, {
       if (message) { message.textContent = text; message.hidden = false; }
     },
 
+    // Transform and lighting for each vertex, by OpenGL 1.1's equation as gl11.cpp states it: the
+    // lights' products with the material come in the draw's block (gl11.h), positional or
+    // directional lights, a non-local viewer, single-sided, each channel clamped.
+    vertexShader: [
+      'precision highp float;',
+      'attribute vec4 position; attribute vec3 normal;',
+      'uniform mat4 modelview, projection; uniform mat3 normalMatrix;',
+      'uniform vec4 base; uniform float shininess; uniform int lightCount; uniform vec4 lights[32];',
+      'varying vec4 colour;',
+      'void main() {',
+      '  vec4 eye = modelview * position;',
+      '  gl_Position = projection * eye;',
+      '  vec3 n = normalMatrix * normal;',  // not made unit length, as OpenGL leaves it
+      '  vec3 sum = base.rgb;',
+      '  for (int i = 0; i < 8; ++i) {',
+      '    if (i >= lightCount) break;',
+      '    vec4 p = lights[4 * i];',
+      '    vec3 l = p.w != 0.0 ? p.xyz / p.w - eye.xyz / eye.w : p.xyz;',
+      '    float lLength = length(l);',
+      '    if (lLength > 0.0) l /= lLength;',
+      '    sum += lights[4 * i + 1].rgb;',
+      '    float diffuse = dot(n, l);',
+      '    if (diffuse > 0.0) {',
+      '      sum += diffuse * lights[4 * i + 2].rgb;',
+      '      vec3 h = l + vec3(0.0, 0.0, 1.0);',  // toward the light and toward a viewer at +Z
+      '      float hLength = length(h);',
+      '      if (hLength > 0.0) h /= hLength;',
+      '      float specular = dot(n, h);',
+      '      if (specular > 0.0) sum += pow(specular, shininess) * lights[4 * i + 3].rgb;',
+      '    }',
+      '  }',
+      '  colour = clamp(vec4(sum, base.a), 0.0, 1.0);',
+      '}'].join('\n'),
+    fragmentShader: 'precision mediump float; varying vec4 colour; void main() { gl_FragColor = colour; }',
+
     setUpWebgl: function() {
       var gl = TEZMO.gl;
       var shader = function(type, source) {
@@ -44,22 +79,19 @@ mergeInto(LibraryManager.library, {
         return s;
       };
       var program = gl.createProgram();
-      gl.attachShader(program, shader(gl.VERTEX_SHADER,
-        'attribute vec4 clip; attribute vec4 colour; varying vec4 lit;' +
-        'void main() { gl_Position = clip; lit = colour; }'));
-      gl.attachShader(program, shader(gl.FRAGMENT_SHADER,
-        'precision mediump float; varying vec4 lit; void main() { gl_FragColor = lit; }'));
+      gl.attachShader(program, shader(gl.VERTEX_SHADER, TEZMO.vertexShader));
+      gl.attachShader(program, shader(gl.FRAGMENT_SHADER, TEZMO.fragmentShader));
       gl.linkProgram(program);
       gl.useProgram(program);
-      TEZMO.program = program;
-      TEZMO.clip = gl.getAttribLocation(program, 'clip');
-      TEZMO.colour = gl.getAttribLocation(program, 'colour');
-      TEZMO.buffer = gl.createBuffer();
-      gl.bindBuffer(gl.ARRAY_BUFFER, TEZMO.buffer);
-      gl.enableVertexAttribArray(TEZMO.clip);
-      gl.enableVertexAttribArray(TEZMO.colour);
-      gl.vertexAttribPointer(TEZMO.clip, 4, gl.FLOAT, false, 32, 0);
-      gl.vertexAttribPointer(TEZMO.colour, 4, gl.FLOAT, false, 32, 16);
+      TEZMO.uniforms = {};
+      ['modelview', 'projection', 'normalMatrix', 'base', 'shininess', 'lightCount', 'lights'].forEach(
+        function(name) { TEZMO.uniforms[name] = gl.getUniformLocation(program, name); });
+      TEZMO.position = gl.getAttribLocation(program, 'position');
+      TEZMO.normal = gl.getAttribLocation(program, 'normal');
+      gl.enableVertexAttribArray(TEZMO.position);
+      gl.enableVertexAttribArray(TEZMO.normal);
+      TEZMO.wideIndices = !!gl.getExtension('OES_element_index_uint');
+      TEZMO.geometries = {};  // a new context holds none of the old one's buffers
     },
 
     // The canvas at the page's top-left, at most the window's size, in device pixels inside.
@@ -266,11 +298,67 @@ mergeInto(LibraryManager.library, {
   tezmoWebglViewport: function(x, y, width, height) {
     if (TEZMO.gl && !TEZMO.lost) TEZMO.gl.viewport(x, y, width, height);
   },
-  tezmoWebglDraw: function(vertices, count, depthTest) {
+  // A geometry gl11.cpp hands over once: 7 floats a vertex (x, y, z, w, then the normal), and the
+  // corners of its triangles. Without 32-bit indices in WebGL 1, a geometry of more vertices
+  // than 16 bits count is kept corner by corner instead.
+  tezmoWebglGeometry: function(id, vertices, vertexCount, corners, cornerCount, wideCorners) {
     var gl = TEZMO.gl;
     if (!gl || TEZMO.lost) return;
+    var data = HEAPF32.subarray(vertices >> 2, (vertices >> 2) + vertexCount * 7);
+    var list = wideCorners ? HEAPU32.subarray(corners >> 2, (corners >> 2) + cornerCount)
+                           : HEAPU16.subarray(corners >> 1, (corners >> 1) + cornerCount);
+    var geometry = TEZMO.geometries[id] || { vertices: gl.createBuffer(), corners: gl.createBuffer() };
+    geometry.count = cornerCount;
+    geometry.type = wideCorners ? gl.UNSIGNED_INT : gl.UNSIGNED_SHORT;
+    geometry.indexed = !wideCorners || TEZMO.wideIndices;
+    if (!geometry.indexed) {
+      var expanded = new Float32Array(cornerCount * 7);
+      for (var i = 0; i < cornerCount; ++i) expanded.set(data.subarray(list[i] * 7, list[i] * 7 + 7), i * 7);
+      data = expanded;
+    }
+    gl.bindBuffer(gl.ARRAY_BUFFER, geometry.vertices);
+    gl.bufferData(gl.ARRAY_BUFFER, data, gl.STATIC_DRAW);
+    if (geometry.indexed) {
+      gl.bindBuffer(gl.ELEMENT_ARRAY_BUFFER, geometry.corners);
+      gl.bufferData(gl.ELEMENT_ARRAY_BUFFER, list, gl.STATIC_DRAW);
+    }
+    TEZMO.geometries[id] = geometry;
+  },
+  tezmoWebglForget: function(id) {
+    var geometry = TEZMO.geometries[id], gl = TEZMO.gl;
+    if (!geometry) return;
+    delete TEZMO.geometries[id];
+    if (gl && !TEZMO.lost) {
+      gl.deleteBuffer(geometry.vertices);
+      gl.deleteBuffer(geometry.corners);
+    }
+  },
+  // One geometry drawn with the block of matrices, lights and material laid out in gl11.h:
+  // model-view at 0, projection at 16, normal matrix at 32, base colour at 41, shininess at 45,
+  // the number of lights at 46 and the lights, 16 floats each, from 47.
+  tezmoWebglDraw: function(id, block, depthTest) {
+    var gl = TEZMO.gl;
+    if (!gl || TEZMO.lost) return 1;
+    var geometry = TEZMO.geometries[id];
+    if (!geometry) return 0;
+    var u = TEZMO.uniforms, b = block >> 2, lights = HEAPF32[b + 46];
     if (depthTest) gl.enable(gl.DEPTH_TEST); else gl.disable(gl.DEPTH_TEST);
-    gl.bufferData(gl.ARRAY_BUFFER, HEAPF32.subarray(vertices >> 2, (vertices >> 2) + count * 8), gl.STREAM_DRAW);
-    gl.drawArrays(gl.TRIANGLES, 0, count);
+    gl.uniformMatrix4fv(u.modelview, false, HEAPF32.subarray(b, b + 16));
+    gl.uniformMatrix4fv(u.projection, false, HEAPF32.subarray(b + 16, b + 32));
+    gl.uniformMatrix3fv(u.normalMatrix, false, HEAPF32.subarray(b + 32, b + 41));
+    gl.uniform4fv(u.base, HEAPF32.subarray(b + 41, b + 45));
+    gl.uniform1f(u.shininess, HEAPF32[b + 45]);
+    gl.uniform1i(u.lightCount, lights);
+    if (lights) gl.uniform4fv(u.lights, HEAPF32.subarray(b + 47, b + 47 + 16 * lights));
+    gl.bindBuffer(gl.ARRAY_BUFFER, geometry.vertices);
+    gl.vertexAttribPointer(TEZMO.position, 4, gl.FLOAT, false, 28, 0);
+    gl.vertexAttribPointer(TEZMO.normal, 3, gl.FLOAT, false, 28, 16);
+    if (!geometry.indexed) {
+      gl.drawArrays(gl.TRIANGLES, 0, geometry.count);
+    } else {
+      gl.bindBuffer(gl.ELEMENT_ARRAY_BUFFER, geometry.corners);
+      gl.drawElements(gl.TRIANGLES, geometry.count, geometry.type, 0);
+    }
+    return 1;
   },
 });
