@@ -83,19 +83,25 @@ constexpr Colour lightModelAmbient = {0.2f, 0.2f, 0.2f, 1};
 struct Draw {
     GLenum mode;
     std::vector<std::uint32_t> indices;
+    int low, high;  // the vertices it uses
 };
 
-// A batch of draws with the vertices they use, held by WebGL.
+// A batch of draws with the vertices they use, held by WebGL. The vertices are kept as the
+// arrays gave them, packed, so that the next frame's can be compared a block at a time.
 struct Geometry {
     int id = 0;
     std::vector<Draw> draws;
-    int low = 0;                 // the first vertex held
-    std::vector<float> vertices;  // from `low` on: x, y, z, w, then the normal's x, y, z
+    int size = 3;                  // coordinates a position
+    bool normalsGiven = true;      // or OpenGL's first current normal, (0, 0, 1), for all
+    int low = 0;                   // the first vertex held
+    int count = 0;                 // how many
+    std::vector<float> positions;  // `size` floats a vertex, from `low` on
+    std::vector<float> normals;    // 3 a vertex
     std::vector<std::uint32_t> corners;  // of its triangles, counted from `low`
     unsigned lastUsed = 0;
 };
 
-constexpr int floatsPerVertex = 7;
+constexpr int floatsPerVertex = 7;  // as WebGL gets them: x, y, z, w, then the normal
 constexpr std::size_t cacheBudget = 4u << 20;  // bytes of geometry kept for comparison
 
 struct State {
@@ -128,70 +134,90 @@ void setError(GLenum error)
         gl.error = error;
 }
 
-// ---- Vertices as the arrays give them --------------------------------------------------------
+// ---- Vertices as the arrays give them ---------------------------------------------------------
 
-const float* element(const ClientArray& array, int index, int size)
+bool sameBytes(const char* a, const char* b, std::size_t bytes)
 {
-    const int stride = array.stride ? array.stride : size * static_cast<int>(sizeof(float));
-    return reinterpret_cast<const float*>(static_cast<const char*>(array.pointer) +
-                                          static_cast<std::ptrdiff_t>(index) * stride);
-}
-
-// Vertex `index` as the geometry keeps it: the position with OpenGL's defaults for the
-// coordinates the array leaves out, and the normal, or OpenGL's first current normal.
-void readVertex(int index, float out[floatsPerVertex])
-{
-    const float* p = element(gl.vertices, index, gl.vertices.size);
-    out[0] = p[0];
-    out[1] = p[1];
-    out[2] = gl.vertices.size > 2 ? p[2] : 0;
-    out[3] = gl.vertices.size > 3 ? p[3] : 1;
-    if (gl.normals.enabled) {
-        const float* n = element(gl.normals, index, 3);
-        out[4] = n[0];
-        out[5] = n[1];
-        out[6] = n[2];
-    } else {
-        out[4] = 0;
-        out[5] = 0;
-        out[6] = 1;
-    }
-}
-
-// Whether vertices [from, to] are, bit for bit, those the geometry holds.
-bool holdsVertices(const Geometry& geometry, int from, int to)
-{
-    const int held = static_cast<int>(geometry.vertices.size() / floatsPerVertex);
-    if (from < geometry.low || to >= geometry.low + held)
-        return false;
-    float vertex[floatsPerVertex];
-    for (int i = from; i <= to; ++i) {
-        readVertex(i, vertex);
-        if (std::memcmp(vertex, &geometry.vertices[static_cast<std::size_t>(i - geometry.low) * floatsPerVertex],
-                        sizeof vertex) != 0)
+    std::size_t i = 0;
+    for (; i + 8 <= bytes; i += 8) {
+        std::uint64_t x, y;
+        std::memcpy(&x, a + i, 8);
+        std::memcpy(&y, b + i, 8);
+        if (x != y)
             return false;
     }
+    for (; i < bytes; ++i)
+        if (a[i] != b[i])
+            return false;
     return true;
+}
+
+// Whether `count` rows of an array, from its row `from`, are those kept packed in `kept`.
+bool sameRows(const ClientArray& array, int components, int from, int count, const float* kept)
+{
+    const auto row = static_cast<std::ptrdiff_t>(components * sizeof(float));
+    const std::ptrdiff_t stride = array.stride ? array.stride : row;
+    const char* given = static_cast<const char*>(array.pointer) + from * stride;
+    const auto* packed = reinterpret_cast<const char*>(kept);
+    if (stride == row)
+        return sameBytes(given, packed, static_cast<std::size_t>(count * row));
+    for (int i = 0; i < count; ++i)
+        if (!sameBytes(given + i * stride, packed + i * row, static_cast<std::size_t>(row)))
+            return false;
+    return true;
+}
+
+void copyRows(const ClientArray& array, int components, int from, int count, float* kept)
+{
+    const auto row = static_cast<std::ptrdiff_t>(components * sizeof(float));
+    const std::ptrdiff_t stride = array.stride ? array.stride : row;
+    const char* given = static_cast<const char*>(array.pointer) + from * stride;
+    for (int i = 0; i < count; ++i)
+        std::memcpy(reinterpret_cast<char*>(kept) + i * row, given + i * stride, static_cast<std::size_t>(row));
+}
+
+// Whether vertices [from, to] of the arrays are, bit for bit, those the geometry holds. This runs
+// over every vertex of every frame.
+bool holdsVertices(const Geometry& geometry, int from, int to)
+{
+    if (from < geometry.low || to >= geometry.low + geometry.count || geometry.size != gl.vertices.size ||
+        geometry.normalsGiven != gl.normals.enabled)
+        return false;
+    const int offset = from - geometry.low, count = to - from + 1;
+    return sameRows(gl.vertices, geometry.size, from, count, &geometry.positions[static_cast<std::size_t>(offset * geometry.size)]) &&
+           (!geometry.normalsGiven || sameRows(gl.normals, 3, from, count, &geometry.normals[static_cast<std::size_t>(offset * 3)]));
 }
 
 // Makes the geometry hold vertices [from, to] too, read from the arrays now.
 void holdVertices(Geometry& geometry, int from, int to)
 {
-    std::vector<float>& held = geometry.vertices;
-    int count = static_cast<int>(held.size() / floatsPerVertex);
-    if (count == 0) {
-        geometry.low = from;
-    } else if (from < geometry.low) {
-        held.insert(held.begin(), static_cast<std::size_t>(geometry.low - from) * floatsPerVertex, 0.0f);
-        for (int i = from; i < geometry.low; ++i)
-            readVertex(i, &held[static_cast<std::size_t>(i - from) * floatsPerVertex]);
-        count += geometry.low - from;
+    if (geometry.count == 0) {
+        geometry.size = gl.vertices.size;
+        geometry.normalsGiven = gl.normals.enabled;
         geometry.low = from;
     }
-    for (int i = geometry.low + count; i <= to; ++i) {
-        held.resize(held.size() + floatsPerVertex);
-        readVertex(i, &held[held.size() - floatsPerVertex]);
-    }
+    const int low = from < geometry.low ? from : geometry.low;
+    const int high = to > geometry.low + geometry.count - 1 ? to : geometry.low + geometry.count - 1;
+    const int size = geometry.size;
+    const auto grow = [&](std::vector<float>& kept, int components, const ClientArray& array, bool given) {
+        kept.insert(kept.begin(), static_cast<std::size_t>((geometry.low - low) * components), 0.0f);
+        kept.resize(static_cast<std::size_t>((high - low + 1) * components));
+        if (!given) {
+            for (std::size_t i = 0; i < kept.size(); i += 3) {
+                kept[i] = 0; kept[i + 1] = 0; kept[i + 2] = 1;
+            }
+            return;
+        }
+        if (low < geometry.low)
+            copyRows(array, components, low, geometry.low - low, kept.data());
+        const int end = geometry.count ? geometry.low + geometry.count : low;
+        if (high >= end)
+            copyRows(array, components, end, high - end + 1, &kept[static_cast<std::size_t>((end - low) * components)]);
+    };
+    grow(geometry.positions, size, gl.vertices, true);
+    grow(geometry.normals, 3, gl.normals, geometry.normalsGiven);
+    geometry.low = low;
+    geometry.count = high - low + 1;
 }
 
 // ---- The draws of a batch ---------------------------------------------------------------------
@@ -214,23 +240,28 @@ struct Indices {
     }
 };
 
-bool sameDraw(const Draw& draw, GLenum mode, const Indices& indices)
+template <typename Index>
+bool sameIndices(const std::vector<std::uint32_t>& kept, const Index* list)
 {
-    if (draw.mode != mode || draw.indices.size() != static_cast<std::size_t>(indices.count))
-        return false;
-    for (GLsizei i = 0; i < indices.count; ++i)
-        if (draw.indices[i] != indices[i])
+    for (std::size_t i = 0; i < kept.size(); ++i)
+        if (kept[i] != list[i])
             return false;
     return true;
 }
 
-void range(const std::vector<std::uint32_t>& indices, int& low, int& high)
+bool sameDraw(const Draw& draw, GLenum mode, const Indices& indices)
 {
-    low = static_cast<int>(indices[0]);
-    high = low;
-    for (std::uint32_t index : indices) {
-        low = static_cast<int>(index) < low ? static_cast<int>(index) : low;
-        high = static_cast<int>(index) > high ? static_cast<int>(index) : high;
+    if (draw.mode != mode || draw.indices.size() != static_cast<std::size_t>(indices.count))
+        return false;
+    switch (indices.type) {
+    case GL_UNSIGNED_BYTE: return sameIndices(draw.indices, static_cast<const GLubyte*>(indices.list));
+    case GL_UNSIGNED_SHORT: return sameIndices(draw.indices, static_cast<const GLushort*>(indices.list));
+    case GL_UNSIGNED_INT: return sameIndices(draw.indices, static_cast<const GLuint*>(indices.list));
+    default:
+        for (GLsizei i = 0; i < indices.count; ++i)
+            if (draw.indices[i] != static_cast<std::uint32_t>(indices.first + i))
+                return false;
+        return true;
     }
 }
 
@@ -277,19 +308,28 @@ void addTriangles(const Draw& draw, int low, std::vector<std::uint32_t>& corners
 
 void upload(const Geometry& geometry)
 {
-    const auto count = static_cast<int>(geometry.vertices.size() / floatsPerVertex);
+    std::vector<float> vertices(static_cast<std::size_t>(geometry.count) * floatsPerVertex);
+    for (int i = 0; i < geometry.count; ++i) {
+        const float* p = &geometry.positions[static_cast<std::size_t>(i * geometry.size)];
+        float* v = &vertices[static_cast<std::size_t>(i) * floatsPerVertex];
+        v[0] = p[0];
+        v[1] = p[1];
+        v[2] = geometry.size > 2 ? p[2] : 0;  // OpenGL's defaults for what a position leaves out
+        v[3] = geometry.size > 3 ? p[3] : 1;
+        std::memcpy(v + 4, &geometry.normals[static_cast<std::size_t>(i) * 3], 3 * sizeof(float));
+    }
     const auto corners = static_cast<int>(geometry.corners.size());
-    if (count <= 65536) {
+    if (geometry.count <= 65536) {
         const std::vector<GLushort> narrow(geometry.corners.begin(), geometry.corners.end());
-        tezmoWebglGeometry(geometry.id, geometry.vertices.data(), count, narrow.data(), corners, 0);
+        tezmoWebglGeometry(geometry.id, vertices.data(), geometry.count, narrow.data(), corners, 0);
     } else {
-        tezmoWebglGeometry(geometry.id, geometry.vertices.data(), count, geometry.corners.data(), corners, 1);
+        tezmoWebglGeometry(geometry.id, vertices.data(), geometry.count, geometry.corners.data(), corners, 1);
     }
 }
 
 std::size_t bytesOf(const Geometry& geometry)
 {
-    std::size_t bytes = (geometry.vertices.size() + geometry.corners.size()) * 4;
+    std::size_t bytes = (geometry.positions.size() + geometry.normals.size() + geometry.corners.size()) * 4;
     for (const Draw& draw : geometry.draws)
         bytes += draw.indices.size() * 4;
     return bytes;
@@ -322,17 +362,21 @@ std::unique_ptr<Geometry> prefixOf(const Geometry& geometry, std::size_t draws)
 {
     auto prefix = std::make_unique<Geometry>();
     prefix->draws.assign(geometry.draws.begin(), geometry.draws.begin() + static_cast<std::ptrdiff_t>(draws));
-    int low = 0, high = 0;
-    for (std::size_t i = 0; i < draws; ++i) {
-        int drawLow, drawHigh;
-        range(prefix->draws[i].indices, drawLow, drawHigh);
-        low = i == 0 || drawLow < low ? drawLow : low;
-        high = i == 0 || drawHigh > high ? drawHigh : high;
+    int low = prefix->draws[0].low, high = prefix->draws[0].high;
+    for (const Draw& draw : prefix->draws) {
+        low = draw.low < low ? draw.low : low;
+        high = draw.high > high ? draw.high : high;
     }
+    prefix->size = geometry.size;
+    prefix->normalsGiven = geometry.normalsGiven;
     prefix->low = low;
-    prefix->vertices.assign(
-        geometry.vertices.begin() + static_cast<std::ptrdiff_t>(low - geometry.low) * floatsPerVertex,
-        geometry.vertices.begin() + static_cast<std::ptrdiff_t>(high + 1 - geometry.low) * floatsPerVertex);
+    prefix->count = high - low + 1;
+    const auto part = [&](const std::vector<float>& kept, int components) {
+        return std::vector<float>(kept.begin() + (low - geometry.low) * components,
+                                  kept.begin() + (high + 1 - geometry.low) * components);
+    };
+    prefix->positions = part(geometry.positions, geometry.size);
+    prefix->normals = part(geometry.normals, 3);
     return prefix;
 }
 
@@ -412,20 +456,18 @@ void addDraw(GLenum mode, const Indices& indices)
 {
     if (!gl.vertices.enabled || indices.count <= 0)
         return;
-    std::uint32_t lowest = indices[0], highest = lowest;
-    for (GLsizei i = 1; i < indices.count; ++i) {
-        const std::uint32_t index = indices[i];
-        lowest = index < lowest ? index : lowest;
-        highest = index > highest ? index : highest;
-    }
-    const int low = static_cast<int>(lowest), high = static_cast<int>(highest);
-
+    const auto matches = [&](const Geometry& geometry, std::size_t at) {
+        if (at >= geometry.draws.size())
+            return false;
+        const Draw& draw = geometry.draws[at];
+        return sameDraw(draw, mode, indices) && holdsVertices(geometry, draw.low, draw.high);
+    };
     if (!gl.batchOpen) {
         gl.batchOpen = true;
         gl.matched = 0;
         gl.matching = nullptr;
         for (auto it = gl.cache.rbegin(); it != gl.cache.rend() && !gl.matching; ++it)
-            if (sameDraw((*it)->draws[0], mode, indices) && holdsVertices(**it, low, high))
+            if (matches(**it, 0))
                 gl.matching = it->get();
         if (gl.matching) {
             gl.matched = 1;
@@ -433,31 +475,32 @@ void addDraw(GLenum mode, const Indices& indices)
         }
         gl.building = std::make_unique<Geometry>();
     } else if (gl.matching) {
-        Geometry& candidate = *gl.matching;
-        if (gl.matched < candidate.draws.size() && sameDraw(candidate.draws[gl.matched], mode, indices) &&
-            holdsVertices(candidate, low, high)) {
+        if (matches(*gl.matching, gl.matched)) {
             ++gl.matched;
             return;
         }
-        gl.building = prefixOf(candidate, gl.matched);
+        gl.building = prefixOf(*gl.matching, gl.matched);
         gl.matching = nullptr;
     }
 
+    Draw draw{mode, std::vector<std::uint32_t>(static_cast<std::size_t>(indices.count)), 0, 0};
+    for (GLsizei i = 0; i < indices.count; ++i)
+        draw.indices[i] = indices[i];
+    draw.low = draw.high = static_cast<int>(draw.indices[0]);
+    for (std::uint32_t index : draw.indices) {
+        draw.low = static_cast<int>(index) < draw.low ? static_cast<int>(index) : draw.low;
+        draw.high = static_cast<int>(index) > draw.high ? static_cast<int>(index) : draw.high;
+    }
     // A vertex the batch already holds that has changed since: what came before is drawn as it was.
     Geometry& building = *gl.building;
-    const int held = static_cast<int>(building.vertices.size() / floatsPerVertex);
-    const int from = low > building.low ? low : building.low;
-    const int to = high < building.low + held - 1 ? high : building.low + held - 1;
-    if (held > 0 && from <= to && !holdsVertices(building, from, to)) {
+    const int from = draw.low > building.low ? draw.low : building.low;
+    const int to = draw.high < building.low + building.count - 1 ? draw.high : building.low + building.count - 1;
+    if (building.count > 0 && from <= to && !holdsVertices(building, from, to)) {
         flush();
         addDraw(mode, indices);
         return;
     }
-    holdVertices(building, low, high);
-    Draw draw{mode, {}};
-    draw.indices.resize(static_cast<std::size_t>(indices.count));
-    for (GLsizei i = 0; i < indices.count; ++i)
-        draw.indices[i] = indices[i];
+    holdVertices(building, draw.low, draw.high);
     building.draws.push_back(std::move(draw));
 }
 
