@@ -1,18 +1,30 @@
 #!/usr/bin/python3
-"""TEZMO's page in headless Chromium on SwiftShader: frames per second, the main thread's time
-in each frame's callback (the program's frame and its WebGL calls), and the time from the
-start of loading the page to the end of its first frame, over several loads. The page is
-served from its folder on 127.0.0.1, as `make serve-web` serves it.
+"""TEZMO's page in headless Chromium on SwiftShader, beside two peers that only this benchmark
+carries: a page of plain WebGL that draws the vertices TEZMO's page hands WebGL, with the same
+shader, from static buffers (the least any page can do), and the same scene in three.js. For
+each, the main thread's time in each frame's callback, median and 95th percentile, with the CPU
+as it is and slowed 4 and 6 times (the DevTools protocol's CPU throttling; Lighthouse models a
+mid-range phone as 4 times slower), the three pages taken in turn in one run. Then TEZMO's time
+from the start of loading to the end of its first frame, over fresh browsers, and the page's size.
 
-    web_bench.py PAGE-FOLDER [LOADS]
+    web_bench.py PAGE-FOLDER THREE-PACKAGE
+
+THREE-PACKAGE is three.js's npm package folder (node_modules/three). The pages are served on
+127.0.0.1 as cross-origin isolated, so that performance.now() counts in 5 microseconds rather than
+the 100 it gives other pages.
 """
+import json
 import os
+import shutil
 import statistics
 import sys
+import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "web"))
-import test_page  # noqa: E402  (the server and the browser, as the tests start them)
+import test_page  # noqa: E402  (the browser, as the tests start it)
+
+PEERS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "web_peers")
 
 TIMING = """
 (() => {
@@ -28,60 +40,234 @@ TIMING = """
   });
 })();
 """
-SECONDS = 5    # of frames counted in each load
-TARGET_RATE = 60
-TARGET_BUSY = 4.0    # ms of main-thread time per frame
-TARGET_FIRST = 1000  # ms from loading to the first frame
+
+# What TEZMO's page hands WebGL: the shaders, each geometry's buffers, and the uniforms of each
+# draw of its second frame (the first that draws only from buffers already held).
+CAPTURE = """
+(() => {
+  const P = WebGLRenderingContext.prototype;
+  const capture = window.tezmoCapture = { shaders: [], draws: [], frames: 0 };
+  const data = new Map(), names = new Map();
+  let bound = {}, uniforms = {};
+  const wrap = (name, spy) => {
+    const real = P[name];
+    P[name] = function(...args) { spy.apply(this, args); return real.apply(this, args); };
+  };
+  wrap('shaderSource', (shader, source) => capture.shaders.push(source));
+  wrap('bindBuffer', (target, buffer) => { bound[target] = buffer; });
+  wrap('bufferData', (target, values) => data.set(bound[target], Array.from(values)));
+  const getUniformLocation = P.getUniformLocation;
+  P.getUniformLocation = function(program, name) {
+    const location = getUniformLocation.call(this, program, name);
+    names.set(location, name);
+    return location;
+  };
+  const value = (location, v) => { uniforms[names.get(location)] = typeof v === 'number' ? v : Array.from(v); };
+  wrap('uniformMatrix4fv', (location, transpose, v) => value(location, v));
+  wrap('uniformMatrix3fv', (location, transpose, v) => value(location, v));
+  wrap('uniform4fv', value);
+  wrap('uniform1f', value);
+  wrap('uniform1i', value);
+  wrap('drawElements', function(mode, count, type) {
+    if (capture.frames === 2)
+      capture.draws.push({ vertices: data.get(bound[this.ARRAY_BUFFER]), corners: data.get(bound[this.ELEMENT_ARRAY_BUFFER]),
+                           count, type, uniforms: Object.assign({ lights: [] }, uniforms) });
+  });
+  const request = window.requestAnimationFrame.bind(window);
+  window.requestAnimationFrame = callback => request(time => { ++capture.frames; callback(time); });
+})();
+"""
+
+RATES = (1, 4, 6)   # CPU slowdowns
+ROUNDS = 2          # of each page at each rate, taken in turn
+WARM_UP = 1.0       # s of frames left out after loading
+SECONDS = 3.0       # s of frames measured
+LOADS = 3           # fresh browsers for the first frame
+WEBGL_CALLS = {"bindBuffer", "bufferData", "clear", "clearColor", "drawElements", "drawArrays", "enable", "disable",
+               "uniform1f", "uniform1i", "uniform4fv", "uniformMatrix3fv", "uniformMatrix4fv",
+               "vertexAttribPointer", "viewport"}
+
+# Targets: TEZMO at most half three.js's time at every rate; at 6 times slower, the 95th
+# percentile under 4 ms, which holds a 120 Hz display's 8.3 ms frame with room; the first frame
+# no later than the page's 0.6 s before its geometry went to the GPU; the page within 256 KiB.
+TARGET_RATIO = 0.5
+TARGET_P95_AT_6 = 4.0
+TARGET_FIRST = 600
+PAGE_LIMIT = 262144
+
+
+class IsolatedHandler(test_page.QuietHandler):
+    def end_headers(self):
+        self.send_header("Cross-Origin-Opener-Policy", "same-origin")
+        self.send_header("Cross-Origin-Embedder-Policy", "require-corp")
+        super().end_headers()
+
+
+def serve(folder):
+    server = test_page.serve(folder, IsolatedHandler)
+    return server, "http://127.0.0.1:%d/" % server.server_address[1]
+
+
+def lay_out(page, three, root):
+    shutil.copytree(page, os.path.join(root, "tezmo"))
+    os.makedirs(os.path.join(root, "least"))
+    os.makedirs(os.path.join(root, "three"))
+    for name in ("least.html", "least.js"):
+        shutil.copy(os.path.join(PEERS, name), os.path.join(root, "least", name))
+    for name in ("three.html", "three_scene.js"):
+        shutil.copy(os.path.join(PEERS, name), os.path.join(root, "three", name))
+    for name in ("three.module.js", "three.core.js"):
+        shutil.copy(os.path.join(three, "build", name), os.path.join(root, "three", name))
+    shutil.copy(os.path.join(three, "examples", "jsm", "geometries", "TeapotGeometry.js"),
+                os.path.join(root, "three", "TeapotGeometry.js"))
+
+
+def capture(address, root):
+    browser = test_page.chromium()
+    try:
+        browser.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": CAPTURE})
+        browser.get(address + "tezmo/")
+        assert test_page.wait_until(lambda: browser.execute_script("return tezmoCapture.frames > 2"))
+        taken = browser.execute_script("return tezmoCapture")
+    finally:
+        browser.quit()
+    vertex, fragment = taken["shaders"][:2]
+    with open(os.path.join(root, "least", "capture.json"), "w") as file:
+        json.dump({"vertexShader": vertex, "fragmentShader": fragment, "draws": taken["draws"]}, file)
+    return len(taken["draws"]), sum(draw["count"] for draw in taken["draws"]) // 3
+
+
+def measure(browser, url, rate):
+    """The main thread's time in each frame's callback over SECONDS, and the frames a second."""
+    browser.execute_cdp_cmd("Emulation.setCPUThrottlingRate", {"rate": rate})
+    browser.get(url)
+    assert test_page.wait_until(lambda: browser.execute_script("return tezmoBusy.length > 0")), url
+    assert browser.execute_script("return crossOriginIsolated"), "the timer is not precise"
+    time.sleep(WARM_UP)
+    start = browser.execute_script("return tezmoBusy.length")
+    time.sleep(SECONDS)
+    times = browser.execute_script("return tezmoBusy")[start:]
+    return times, len(times) / SECONDS
+
+
+def where_time_goes(browser, url, rate):
+    """Shares of the main thread's busy samples in TEZMO's page: WebAssembly, WebGL calls, the rest."""
+    browser.execute_cdp_cmd("Emulation.setCPUThrottlingRate", {"rate": rate})
+    browser.get(url)
+    time.sleep(WARM_UP)
+    browser.execute_cdp_cmd("Profiler.enable", {})
+    browser.execute_cdp_cmd("Profiler.start", {})
+    time.sleep(SECONDS)
+    profile = browser.execute_cdp_cmd("Profiler.stop", {})["profile"]
+    names = {node["id"]: node["callFrame"]["functionName"] for node in profile["nodes"]}
+    shares = {"the program and the layer (WebAssembly)": 0, "WebGL calls": 0, "the page's JavaScript": 0,
+              "the browser (compositing, frame scheduling)": 0}
+    for sample in profile["samples"]:
+        name = names[sample]
+        if name in ("(idle)", "(garbage collector)"):
+            continue
+        if name.startswith("wasm-function") or name.startswith("js-to-wasm") or name.startswith("wasm-to-js"):
+            shares["the program and the layer (WebAssembly)"] += 1
+        elif name in WEBGL_CALLS:
+            shares["WebGL calls"] += 1
+        elif name == "(program)":
+            shares["the browser (compositing, frame scheduling)"] += 1
+        else:
+            shares["the page's JavaScript"] += 1
+    total = sum(shares.values()) or 1
+    return ", ".join("%s %.0f %%" % (what, 100 * count / total) for what, count in shares.items())
+
+
+def percentile(values, share):
+    ordered = sorted(values)
+    return ordered[min(len(ordered) - 1, int(len(ordered) * share))]
 
 
 def main():
-    page = os.path.abspath(sys.argv[1])
-    loads = int(sys.argv[2]) if len(sys.argv) > 2 else 3
-    server = test_page.serve(page)
-    address = "http://127.0.0.1:%d/" % server.server_address[1]
-    rates, busy, first, fetched = [], [], [], []
-    for _ in range(loads):
+    page, three = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
+    root = tempfile.mkdtemp(prefix="tezmo-web-bench-")
+    lay_out(page, three, root)
+    server, address = serve(root)
+    try:
+        draws, triangles = capture(address, root)
+        pages = {"TEZMO": address + "tezmo/", "plain WebGL": address + "least/least.html",
+                 "three.js": address + "three/three.html"}
+        busy = {(name, rate): [] for name in pages for rate in RATES}
+        rates = {name: [] for name in pages}
         browser = test_page.chromium()
         try:
             browser.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": TIMING})
-            browser.get(address)
-            test_page.wait_until(lambda: browser.execute_script("return tezmoFirstFrameEnd > 0"))
-            start = browser.execute_script("return tezmoBusy.length")
-            time.sleep(SECONDS)
-            times = browser.execute_script("return tezmoBusy")[start:]
-            rates.append(len(times) / SECONDS)
-            busy.extend(times)
-            first.append(browser.execute_script("return tezmoFirstFrameEnd"))
-            fetched.append(browser.execute_script(
-                "return performance.getEntriesByName(new URL('tezmo.wasm', location).href)[0].responseEnd"))
+            order = list(pages)
+            for rate in RATES:
+                for _ in range(ROUNDS):
+                    for name in order:
+                        times, per_second = measure(browser, pages[name], rate)
+                        busy[name, rate].extend(times)
+                        if rate == 1:
+                            rates[name].append(per_second)
+                    order = order[1:] + order[:1]
+            first, fetched = [], []
+            for _ in range(LOADS):
+                fresh = test_page.chromium()
+                try:
+                    fresh.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": TIMING})
+                    fresh.get(pages["TEZMO"])
+                    assert test_page.wait_until(lambda: fresh.execute_script("return tezmoFirstFrameEnd > 0"))
+                    first.append(fresh.execute_script("return tezmoFirstFrameEnd"))
+                    fetched.append(fresh.execute_script(
+                        "return performance.getEntriesByName(new URL('tezmo.wasm', location).href)[0].responseEnd"))
+                finally:
+                    fresh.quit()
+
+            report(busy, rates, first, fetched, draws, triangles, page,
+                   lambda rate: where_time_goes(browser, pages["TEZMO"], rate))
         finally:
             browser.quit()
-    server.shutdown()
-    server.server_close()
+    finally:
+        server.shutdown()
+        server.server_close()
+        shutil.rmtree(root)
 
-    busy.sort()
-    median_busy = statistics.median(busy)
-    p95_busy = busy[int(len(busy) * 0.95)]
-    print("TEZMO's page in headless Chromium (SwiftShader): %d loads of %d s, median (min .. max)" % (loads, SECONDS))
-    print("  frames/s                        %.0f (%.0f .. %.0f)" % (statistics.median(rates), min(rates), max(rates)))
-    print("  main thread per frame, ms       %.2f median, %.2f at the 95th percentile" % (median_busy, p95_busy))
-    print("  loading to first frame, ms      %.0f (%.0f .. %.0f); tezmo.wasm arrived at %.0f ms"
-          % (statistics.median(first), min(first), max(first), statistics.median(fetched)))
-    short = []
-    if statistics.median(rates) < TARGET_RATE - 2:
-        short.append("below the display's %d frames a second: %.2f ms of the %.1f ms between frames go to the "
-                     "page's own callback, the rest to the browser's compositing and SwiftShader"
-                     % (TARGET_RATE, median_busy, 1000 / statistics.median(rates)))
-    if median_busy > TARGET_BUSY:
-        short.append("more than %.0f ms of main-thread time a frame: the program's frame, its lighting of "
-                     "every vertex and the WebGL upload, all inside the callback" % TARGET_BUSY)
+
+def report(busy, rates, first, fetched, draws, triangles, page, explain):
+    names = ("TEZMO", "plain WebGL", "three.js")
+    print("TEZMO's page beside two peers in headless Chromium (SwiftShader): the main thread's time in each")
+    print("frame's callback, ms, median / 95th percentile, %d rounds of %.0f s of each page at each CPU speed,"
+          % (ROUNDS, SECONDS))
+    print("taken in turn. TEZMO's page draws %d geometries (%d triangles) a frame from WebGL's buffers." % (draws, triangles))
+    print("  %-14s%-16s%-16s%-16s%-18s%s" % ("CPU", *names, "TEZMO / three.js", "TEZMO / plain WebGL"))
+    missed = []
+    for rate in RATES:
+        figures = {name: (statistics.median(busy[name, rate]), percentile(busy[name, rate], 0.95)) for name in names}
+        ratio = figures["TEZMO"][0] / figures["three.js"][0]
+        least = figures["TEZMO"][0] / figures["plain WebGL"][0]
+        label = "as it is" if rate == 1 else "%d x slower" % rate
+        print("  %-14s%-16s%-16s%-16s%-18s%.2f" % (label, *("%.3f / %.3f" % figures[name] for name in names),
+                                                   "%.2f" % ratio, least))
+        if ratio > TARGET_RATIO:
+            missed.append((rate, "at %s, more than %.0f %% of three.js's time" % (label, 100 * TARGET_RATIO)))
+        if rate == 6 and figures["TEZMO"][1] >= TARGET_P95_AT_6:
+            missed.append((rate, "at 6 x slower, a 95th percentile of %.2f ms, not under %.0f ms"
+                           % (figures["TEZMO"][1], TARGET_P95_AT_6)))
+    print("  frames/s as it is: " + ", ".join("%s %.0f" % (name, statistics.median(rates[name])) for name in names))
+    print("  TEZMO's first frame, ms after loading began: %.0f (%.0f .. %.0f over %d fresh browsers); tezmo.wasm "
+          "arrived at %.0f" % (statistics.median(first), min(first), max(first), len(first), statistics.median(fetched)))
+    size = sum(os.path.getsize(os.path.join(page, name)) for name in os.listdir(page))
+    print("  the page: %d files, %d bytes (at most %d)" % (len(os.listdir(page)), size, PAGE_LIMIT))
     if statistics.median(first) > TARGET_FIRST:
-        short.append("first frame later than %d ms: %.0f ms until tezmo.wasm arrived, %.0f ms more to "
-                     "compile it, start the program and draw" % (TARGET_FIRST, statistics.median(fetched),
-                                                       statistics.median(first) - statistics.median(fetched)))
-    for line in short or ["within the targets: %d frames/s, at most %.0f ms a frame, first frame within %d ms"
-                          % (TARGET_RATE, TARGET_BUSY, TARGET_FIRST)]:
-        print("  " + line)
+        missed.append((None, "first frame later than %d ms: %.0f ms until tezmo.wasm arrived, %.0f ms more to compile "
+                       "it, start the program and draw" % (TARGET_FIRST, statistics.median(fetched),
+                                                           statistics.median(first) - statistics.median(fetched))))
+    if size > PAGE_LIMIT:
+        missed.append((None, "the page is larger than %d bytes" % PAGE_LIMIT))
+    if not missed:
+        print("  within the targets: at most %.0f %% of three.js's time at every speed, the 95th percentile under "
+              "%.0f ms at 6 x slower, the first frame within %d ms, the page within %d bytes"
+              % (100 * TARGET_RATIO, TARGET_P95_AT_6, TARGET_FIRST, PAGE_LIMIT))
+    for rate, what in missed:
+        print("  missed: " + what)
+        if rate:
+            print("    where TEZMO's time goes there: " + explain(rate))
 
 
 if __name__ == "__main__":

@@ -79,11 +79,40 @@ constexpr std::size_t modelviewDepth = 32;
 constexpr std::size_t projectionDepth = 2;
 constexpr Colour lightModelAmbient = {0.2f, 0.2f, 0.2f, 1};
 
+// The indices of one draw call: a list in memory, or the range from `first`.
+struct Indices {
+    GLenum type;  // 0 for a range
+    const void* list;
+    GLint first;
+    GLsizei count;
+
+    std::size_t bytes() const
+    {
+        const std::size_t each = type == GL_UNSIGNED_INT ? 4 : type == GL_UNSIGNED_SHORT ? 2 : type ? 1 : 0;
+        return each * static_cast<std::size_t>(count);
+    }
+
+    std::uint32_t operator[](GLsizei i) const
+    {
+        switch (type) {
+        case GL_UNSIGNED_BYTE: return static_cast<const GLubyte*>(list)[i];
+        case GL_UNSIGNED_SHORT: return static_cast<const GLushort*>(list)[i];
+        case GL_UNSIGNED_INT: return static_cast<const GLuint*>(list)[i];
+        default: return static_cast<std::uint32_t>(first + i);
+        }
+    }
+};
+
 // One draw call as the program made it.
 struct Draw {
     GLenum mode;
-    std::vector<std::uint32_t> indices;
-    int low, high;  // the vertices it uses
+    GLenum type;
+    GLint first;
+    GLsizei count;
+    std::vector<char> list;  // the indices' bytes, as given
+    int low, high;           // the vertices it uses
+
+    Indices indices() const { return {type, list.data(), first, count}; }
 };
 
 // A batch of draws with the vertices they use, held by WebGL. The vertices are kept as the
@@ -116,6 +145,7 @@ struct State {
     Colour current{1, 1, 1, 1};
     ClientArray vertices, normals;
 
+    float block[drawBlock::size] = {};  // of each draw, in one place for WebGL's views of it
     std::vector<std::unique_ptr<Geometry>> cache;
     int nextId = 1;
     unsigned uses = 0;
@@ -138,7 +168,15 @@ void setError(GLenum error)
 
 bool sameBytes(const char* a, const char* b, std::size_t bytes)
 {
+    // Four words at a time, one branch for each: this runs over every vertex of every frame.
     std::size_t i = 0;
+    for (; i + 32 <= bytes; i += 32) {
+        std::uint64_t x[4], y[4];
+        std::memcpy(x, a + i, 32);
+        std::memcpy(y, b + i, 32);
+        if (((x[0] ^ y[0]) | (x[1] ^ y[1]) | (x[2] ^ y[2]) | (x[3] ^ y[3])) != 0)
+            return false;
+    }
     for (; i + 8 <= bytes; i += 8) {
         std::uint64_t x, y;
         std::memcpy(&x, a + i, 8);
@@ -188,6 +226,60 @@ bool holdsVertices(const Geometry& geometry, int from, int to)
            (!geometry.normalsGiven || sameRows(gl.normals, 3, from, count, &geometry.normals[static_cast<std::size_t>(offset * 3)]));
 }
 
+template <int components>
+bool sameWords(const char* given, const float* kept)
+{
+    std::uint32_t a[components], b[components];
+    std::memcpy(a, given, sizeof a);
+    std::memcpy(b, kept, sizeof b);
+    std::uint32_t difference = 0;
+    for (int k = 0; k < components; ++k)
+        difference |= a[k] ^ b[k];
+    return difference == 0;
+}
+
+template <int size, typename Index>
+bool sameEachVertex(const Geometry& geometry, const Index* list, GLsizei count)
+{
+    const std::ptrdiff_t positionStride = gl.vertices.stride ? gl.vertices.stride : size * 4;
+    const std::ptrdiff_t normalStride = gl.normals.stride ? gl.normals.stride : 12;
+    const auto* positions = static_cast<const char*>(gl.vertices.pointer);
+    const auto* normals = static_cast<const char*>(gl.normals.pointer);
+    for (GLsizei i = 0; i < count; ++i) {
+        const auto index = static_cast<std::ptrdiff_t>(list[i]);
+        const auto at = static_cast<std::size_t>(index - geometry.low);
+        if (!sameWords<size>(positions + index * positionStride, &geometry.positions[at * size]) ||
+            (geometry.normalsGiven && !sameWords<3>(normals + index * normalStride, &geometry.normals[at * 3])))
+            return false;
+    }
+    return true;
+}
+
+template <typename Index>
+bool sameEachVertexOfSize(const Geometry& geometry, const Index* list, GLsizei count)
+{
+    switch (geometry.size) {
+    case 2: return sameEachVertex<2>(geometry, list, count);
+    case 3: return sameEachVertex<3>(geometry, list, count);
+    default: return sameEachVertex<4>(geometry, list, count);
+    }
+}
+
+// The same for the vertices a draw names, one by one: for a draw whose few vertices lie far
+// apart, as in a strip of freeglut's torus, which takes one vertex of every ring.
+bool holdsEachVertex(const Geometry& geometry, const Draw& draw)
+{
+    if (!holdsVertices(geometry, draw.low, draw.low) || !holdsVertices(geometry, draw.high, draw.high))
+        return false;  // the geometry is laid out as the arrays are, and holds the draw's range
+    // A range is never spread out, so the draw has a list.
+    const auto* list = draw.list.data();
+    switch (draw.type) {
+    case GL_UNSIGNED_BYTE: return sameEachVertexOfSize(geometry, reinterpret_cast<const GLubyte*>(list), draw.count);
+    case GL_UNSIGNED_SHORT: return sameEachVertexOfSize(geometry, reinterpret_cast<const GLushort*>(list), draw.count);
+    default: return sameEachVertexOfSize(geometry, reinterpret_cast<const GLuint*>(list), draw.count);
+    }
+}
+
 // Makes the geometry hold vertices [from, to] too, read from the arrays now.
 void holdVertices(Geometry& geometry, int from, int to)
 {
@@ -222,58 +314,22 @@ void holdVertices(Geometry& geometry, int from, int to)
 
 // ---- The draws of a batch ---------------------------------------------------------------------
 
-// The indices of one draw call, as a view over the program's memory or a range.
-struct Indices {
-    GLenum type;  // 0 for a range from `first`
-    const void* list;
-    GLint first;
-    GLsizei count;
-
-    std::uint32_t operator[](GLsizei i) const
-    {
-        switch (type) {
-        case GL_UNSIGNED_BYTE: return static_cast<const GLubyte*>(list)[i];
-        case GL_UNSIGNED_SHORT: return static_cast<const GLushort*>(list)[i];
-        case GL_UNSIGNED_INT: return static_cast<const GLuint*>(list)[i];
-        default: return static_cast<std::uint32_t>(first + i);
-        }
-    }
-};
-
-template <typename Index>
-bool sameIndices(const std::vector<std::uint32_t>& kept, const Index* list)
-{
-    for (std::size_t i = 0; i < kept.size(); ++i)
-        if (kept[i] != list[i])
-            return false;
-    return true;
-}
-
 bool sameDraw(const Draw& draw, GLenum mode, const Indices& indices)
 {
-    if (draw.mode != mode || draw.indices.size() != static_cast<std::size_t>(indices.count))
-        return false;
-    switch (indices.type) {
-    case GL_UNSIGNED_BYTE: return sameIndices(draw.indices, static_cast<const GLubyte*>(indices.list));
-    case GL_UNSIGNED_SHORT: return sameIndices(draw.indices, static_cast<const GLushort*>(indices.list));
-    case GL_UNSIGNED_INT: return sameIndices(draw.indices, static_cast<const GLuint*>(indices.list));
-    default:
-        for (GLsizei i = 0; i < indices.count; ++i)
-            if (draw.indices[i] != static_cast<std::uint32_t>(indices.first + i))
-                return false;
-        return true;
-    }
+    return draw.mode == mode && draw.type == indices.type && draw.count == indices.count &&
+           (indices.type ? sameBytes(draw.list.data(), static_cast<const char*>(indices.list), draw.list.size())
+                         : draw.first == indices.first);
 }
 
 // The triangles a draw's indices make, in OpenGL's order for each primitive.
 void addTriangles(const Draw& draw, int low, std::vector<std::uint32_t>& corners)
 {
-    const std::vector<std::uint32_t>& v = draw.indices;
-    const auto count = static_cast<std::ptrdiff_t>(v.size());
+    const Indices v = draw.indices();
+    const std::ptrdiff_t count = draw.count;
     const auto triangle = [&](std::ptrdiff_t a, std::ptrdiff_t b, std::ptrdiff_t c) {
-        corners.push_back(v[a] - low);
-        corners.push_back(v[b] - low);
-        corners.push_back(v[c] - low);
+        corners.push_back(v[static_cast<GLsizei>(a)] - low);
+        corners.push_back(v[static_cast<GLsizei>(b)] - low);
+        corners.push_back(v[static_cast<GLsizei>(c)] - low);
     };
     switch (draw.mode) {
     case GL_TRIANGLES:
@@ -331,7 +387,7 @@ std::size_t bytesOf(const Geometry& geometry)
 {
     std::size_t bytes = (geometry.positions.size() + geometry.normals.size() + geometry.corners.size()) * 4;
     for (const Draw& draw : geometry.draws)
-        bytes += draw.indices.size() * 4;
+        bytes += draw.list.size();
     return bytes;
 }
 
@@ -428,7 +484,7 @@ void fillBlock(float block[drawBlock::size])
 void drawGeometry(Geometry& geometry)
 {
     geometry.lastUsed = ++gl.uses;
-    float block[drawBlock::size] = {};
+    float* block = gl.block;
     fillBlock(block);
     if (!tezmoWebglDraw(geometry.id, block, gl.depthTest)) {
         upload(geometry);
@@ -460,7 +516,10 @@ void addDraw(GLenum mode, const Indices& indices)
         if (at >= geometry.draws.size())
             return false;
         const Draw& draw = geometry.draws[at];
-        return sameDraw(draw, mode, indices) && holdsVertices(geometry, draw.low, draw.high);
+        if (!sameDraw(draw, mode, indices))
+            return false;
+        return draw.high - draw.low + 1 <= 2 * draw.count ? holdsVertices(geometry, draw.low, draw.high)
+                                                           : holdsEachVertex(geometry, draw);
     };
     if (!gl.batchOpen) {
         gl.batchOpen = true;
@@ -483,13 +542,14 @@ void addDraw(GLenum mode, const Indices& indices)
         gl.matching = nullptr;
     }
 
-    Draw draw{mode, std::vector<std::uint32_t>(static_cast<std::size_t>(indices.count)), 0, 0};
-    for (GLsizei i = 0; i < indices.count; ++i)
-        draw.indices[i] = indices[i];
-    draw.low = draw.high = static_cast<int>(draw.indices[0]);
-    for (std::uint32_t index : draw.indices) {
-        draw.low = static_cast<int>(index) < draw.low ? static_cast<int>(index) : draw.low;
-        draw.high = static_cast<int>(index) > draw.high ? static_cast<int>(index) : draw.high;
+    const auto* bytes = static_cast<const char*>(indices.list);
+    Draw draw{mode, indices.type, indices.first, indices.count,
+              std::vector<char>(bytes, bytes + indices.bytes()), 0, 0};
+    draw.low = draw.high = static_cast<int>(indices[0]);
+    for (GLsizei i = 1; i < indices.count; ++i) {
+        const auto index = static_cast<int>(indices[i]);
+        draw.low = index < draw.low ? index : draw.low;
+        draw.high = index > draw.high ? index : draw.high;
     }
     // A vertex the batch already holds that has changed since: what came before is drawn as it was.
     Geometry& building = *gl.building;

@@ -91,7 +91,23 @@ mergeInto(LibraryManager.library, {
       gl.enableVertexAttribArray(TEZMO.position);
       gl.enableVertexAttribArray(TEZMO.normal);
       TEZMO.wideIndices = !!gl.getExtension('OES_element_index_uint');
+      TEZMO.arrays = gl.getExtension('OES_vertex_array_object');  // one call to bind a geometry
       TEZMO.geometries = {};  // a new context holds none of the old one's buffers
+      TEZMO.block = null;
+      TEZMO.sent = { projection: new Float32Array(16).fill(NaN), lightCount: -1, depthTest: -1, clear: [] };
+    },
+    same: function(a, b) {
+      if (a.length !== b.length) return false;
+      for (var i = 0; i < a.length; ++i) if (a[i] !== b[i]) return false;
+      return true;
+    },
+    // Binds a geometry's buffers to the shader's attributes.
+    bindGeometry: function(geometry) {
+      var gl = TEZMO.gl;
+      gl.bindBuffer(gl.ARRAY_BUFFER, geometry.vertices);
+      gl.vertexAttribPointer(TEZMO.position, 4, gl.FLOAT, false, 28, 0);
+      gl.vertexAttribPointer(TEZMO.normal, 3, gl.FLOAT, false, 28, 16);
+      if (geometry.indexed) gl.bindBuffer(gl.ELEMENT_ARRAY_BUFFER, geometry.corners);
     },
 
     // The canvas at the page's top-left, at most the window's size, in device pixels inside.
@@ -292,7 +308,11 @@ mergeInto(LibraryManager.library, {
   tezmoWebglClear: function(red, green, blue, alpha, colour, depth) {
     var gl = TEZMO.gl;
     if (!gl || TEZMO.lost) return;
-    gl.clearColor(red, green, blue, alpha);
+    var rgba = [red, green, blue, alpha];
+    if (!TEZMO.same(TEZMO.sent.clear, rgba)) {
+      gl.clearColor(red, green, blue, alpha);
+      TEZMO.sent.clear = rgba;
+    }
     gl.clear((colour ? gl.COLOR_BUFFER_BIT : 0) | (depth ? gl.DEPTH_BUFFER_BIT : 0));
   },
   tezmoWebglViewport: function(x, y, width, height) {
@@ -307,7 +327,7 @@ mergeInto(LibraryManager.library, {
     var data = HEAPF32.subarray(vertices >> 2, (vertices >> 2) + vertexCount * 7);
     var list = wideCorners ? HEAPU32.subarray(corners >> 2, (corners >> 2) + cornerCount)
                            : HEAPU16.subarray(corners >> 1, (corners >> 1) + cornerCount);
-    var geometry = TEZMO.geometries[id] || { vertices: gl.createBuffer(), corners: gl.createBuffer() };
+    var geometry = TEZMO.geometries[id] || { vertices: gl.createBuffer(), corners: gl.createBuffer(), array: null };
     geometry.count = cornerCount;
     geometry.type = wideCorners ? gl.UNSIGNED_INT : gl.UNSIGNED_SHORT;
     geometry.indexed = !wideCorners || TEZMO.wideIndices;
@@ -318,10 +338,18 @@ mergeInto(LibraryManager.library, {
     }
     gl.bindBuffer(gl.ARRAY_BUFFER, geometry.vertices);
     gl.bufferData(gl.ARRAY_BUFFER, data, gl.STATIC_DRAW);
+    if (TEZMO.arrays) {
+      geometry.array = geometry.array || TEZMO.arrays.createVertexArrayOES();
+      TEZMO.arrays.bindVertexArrayOES(geometry.array);
+      gl.enableVertexAttribArray(TEZMO.position);
+      gl.enableVertexAttribArray(TEZMO.normal);
+      TEZMO.bindGeometry(geometry);
+    }
     if (geometry.indexed) {
       gl.bindBuffer(gl.ELEMENT_ARRAY_BUFFER, geometry.corners);
       gl.bufferData(gl.ELEMENT_ARRAY_BUFFER, list, gl.STATIC_DRAW);
     }
+    if (TEZMO.arrays) TEZMO.arrays.bindVertexArrayOES(null);
     TEZMO.geometries[id] = geometry;
   },
   tezmoWebglForget: function(id) {
@@ -331,6 +359,7 @@ mergeInto(LibraryManager.library, {
     if (gl && !TEZMO.lost) {
       gl.deleteBuffer(geometry.vertices);
       gl.deleteBuffer(geometry.corners);
+      if (geometry.array) TEZMO.arrays.deleteVertexArrayOES(geometry.array);
     }
   },
   // One geometry drawn with the block of matrices, lights and material laid out in gl11.h:
@@ -341,24 +370,34 @@ mergeInto(LibraryManager.library, {
     if (!gl || TEZMO.lost) return 1;
     var geometry = TEZMO.geometries[id];
     if (!geometry) return 0;
-    var u = TEZMO.uniforms, b = block >> 2, lights = HEAPF32[b + 46];
-    if (depthTest) gl.enable(gl.DEPTH_TEST); else gl.disable(gl.DEPTH_TEST);
-    gl.uniformMatrix4fv(u.modelview, false, HEAPF32.subarray(b, b + 16));
-    gl.uniformMatrix4fv(u.projection, false, HEAPF32.subarray(b + 16, b + 32));
-    gl.uniformMatrix3fv(u.normalMatrix, false, HEAPF32.subarray(b + 32, b + 41));
-    gl.uniform4fv(u.base, HEAPF32.subarray(b + 41, b + 45));
-    gl.uniform1f(u.shininess, HEAPF32[b + 45]);
-    gl.uniform1i(u.lightCount, lights);
-    if (lights) gl.uniform4fv(u.lights, HEAPF32.subarray(b + 47, b + 47 + 16 * lights));
-    gl.bindBuffer(gl.ARRAY_BUFFER, geometry.vertices);
-    gl.vertexAttribPointer(TEZMO.position, 4, gl.FLOAT, false, 28, 0);
-    gl.vertexAttribPointer(TEZMO.normal, 3, gl.FLOAT, false, 28, 16);
-    if (!geometry.indexed) {
-      gl.drawArrays(gl.TRIANGLES, 0, geometry.count);
-    } else {
-      gl.bindBuffer(gl.ELEMENT_ARRAY_BUFFER, geometry.corners);
-      gl.drawElements(gl.TRIANGLES, geometry.count, geometry.type, 0);
+    var u = TEZMO.uniforms, b = block >> 2, views = TEZMO.block;
+    if (!views || views.at !== b)  // the layer keeps its block in one place: views of it are made once
+      views = TEZMO.block = { at: b, modelview: HEAPF32.subarray(b, b + 16), projection: HEAPF32.subarray(b + 16, b + 32),
+                              normalMatrix: HEAPF32.subarray(b + 32, b + 41), base: HEAPF32.subarray(b + 41, b + 45) };
+    var lights = HEAPF32[b + 46], sent = TEZMO.sent;
+    // What stays the same from draw to draw (the projection, the number of lights, the depth
+    // test) is sent when it changes; each WebGL call costs the main thread more than comparing.
+    if (sent.depthTest !== depthTest) {
+      if (depthTest) gl.enable(gl.DEPTH_TEST); else gl.disable(gl.DEPTH_TEST);
+      sent.depthTest = depthTest;
     }
+    if (!TEZMO.same(sent.projection, views.projection)) {
+      gl.uniformMatrix4fv(u.projection, false, views.projection);
+      sent.projection.set(views.projection);
+    }
+    if (sent.lightCount !== lights) {
+      gl.uniform1i(u.lightCount, lights);
+      sent.lightCount = lights;
+    }
+    gl.uniformMatrix4fv(u.modelview, false, views.modelview);
+    gl.uniformMatrix3fv(u.normalMatrix, false, views.normalMatrix);
+    gl.uniform4fv(u.base, views.base);
+    gl.uniform1f(u.shininess, HEAPF32[b + 45]);
+    if (lights) gl.uniform4fv(u.lights, HEAPF32.subarray(b + 47, b + 47 + 16 * lights));
+    if (geometry.array) TEZMO.arrays.bindVertexArrayOES(geometry.array);
+    else TEZMO.bindGeometry(geometry);
+    if (geometry.indexed) gl.drawElements(gl.TRIANGLES, geometry.count, geometry.type, 0);
+    else gl.drawArrays(gl.TRIANGLES, 0, geometry.count);
     return 1;
   },
 });
