@@ -1,0 +1,621 @@
+// The page's OpenGL 1.1 layer (web/gl11.cpp), compiled for this machine, held to OpenGL's and
+// GLU's definitions: the matrices, the stacks, normals, lights and materials, and the geometry it
+// hands WebGL. A recording stand-in takes the place of glut.js's WebGL side.
+#include <gtest/gtest.h>
+
+#include <GL/gl.h>
+#include <GL/glu.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <vector>
+
+#include "web/gl11.h"
+
+namespace {
+
+struct Upload {
+    int id;
+    std::vector<float> vertices;  // 7 a vertex
+    std::vector<unsigned> corners;
+};
+
+struct DrawCall {
+    int id;
+    std::array<float, drawBlock::size> block;
+    int depthTest;
+};
+
+struct WebglRecord {
+    std::vector<Upload> uploads;
+    std::vector<DrawCall> draws;
+    std::vector<int> forgotten;
+    std::map<int, bool> held;
+};
+
+WebglRecord webgl;
+
+}  // namespace
+
+extern "C" {
+void glutSwapBuffers(void);  // the layer's: the end of a frame
+void tezmoWebglClear(float, float, float, float, int, int) {}
+void tezmoWebglViewport(int, int, int, int) {}
+void tezmoWebglGeometry(int id, const float* vertices, int vertexCount, const void* corners, int cornerCount,
+                        int wideCorners)
+{
+    Upload upload{id, std::vector<float>(vertices, vertices + vertexCount * 7), {}};
+    for (int i = 0; i < cornerCount; ++i)
+        upload.corners.push_back(wideCorners ? static_cast<const unsigned*>(corners)[i]
+                                             : static_cast<const unsigned short*>(corners)[i]);
+    webgl.uploads.push_back(upload);
+    webgl.held[id] = true;
+}
+void tezmoWebglForget(int id)
+{
+    webgl.forgotten.push_back(id);
+    webgl.held.erase(id);
+}
+int tezmoWebglDraw(int id, const float* block, int depthTest)
+{
+    if (!webgl.held.count(id))
+        return 0;
+    DrawCall draw{id, {}, depthTest};
+    std::memcpy(draw.block.data(), block, sizeof(float) * drawBlock::size);
+    webgl.draws.push_back(draw);
+    return 1;
+}
+}
+
+namespace {
+
+using Vec4 = std::array<double, 4>;
+
+std::array<float, 16> current(GLenum which)
+{
+    std::array<float, 16> m{};
+    glGetFloatv(which, m.data());
+    return m;
+}
+
+Vec4 transformed(const std::array<float, 16>& m, const Vec4& v)
+{
+    Vec4 out{};
+    for (int row = 0; row < 4; ++row)
+        for (int k = 0; k < 4; ++k)
+            out[row] += m[k * 4 + row] * v[k];
+    return out;
+}
+
+void expectNear(const Vec4& seen, const Vec4& expected, double tolerance = 1e-6)
+{
+    for (int i = 0; i < 4; ++i)
+        EXPECT_NEAR(seen[i], expected[i], tolerance) << "component " << i;
+}
+
+// Every test starts from OpenGL's initial state, as a new context has it.
+class LayerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        while (glGetError() != GL_NO_ERROR) {
+        }
+        for (GLenum mode : {GL_PROJECTION, GL_MODELVIEW}) {
+            glMatrixMode(mode);
+            while (true) {
+                glPopMatrix();
+                if (glGetError() == GL_STACK_UNDERFLOW)
+                    break;
+            }
+            glLoadIdentity();
+        }
+        glDisable(GL_LIGHTING);
+        for (int i = 0; i < 8; ++i)
+            glDisable(GL_LIGHT0 + i);
+        const GLfloat black[4] = {0, 0, 0, 1}, white[4] = {1, 1, 1, 1}, ambient[4] = {0.2f, 0.2f, 0.2f, 1},
+                      diffuse[4] = {0.8f, 0.8f, 0.8f, 1}, overhead[4] = {0, 0, 1, 0};
+        glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, ambient);
+        glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, diffuse);
+        glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, black);
+        glMaterialfv(GL_FRONT_AND_BACK, GL_EMISSION, black);
+        glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, 0);
+        glLightfv(GL_LIGHT0, GL_AMBIENT, black);
+        glLightfv(GL_LIGHT0, GL_DIFFUSE, white);
+        glLightfv(GL_LIGHT0, GL_SPECULAR, white);
+        glLightfv(GL_LIGHT0, GL_POSITION, overhead);
+        glColor4f(1, 1, 1, 1);
+        glDisableClientState(GL_VERTEX_ARRAY);
+        glDisableClientState(GL_NORMAL_ARRAY);
+        glutSwapBuffers();
+        webgl.uploads.clear();
+        webgl.draws.clear();
+        webgl.forgotten.clear();
+    }
+
+    // One triangle at the origin, drawn and ended by a swap.
+    DrawCall drawTriangle()
+    {
+        static const GLfloat vertices[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+        static const GLfloat normals[9] = {1, 0, 0, 1, 0, 0, 1, 0, 0};
+        glEnableClientState(GL_VERTEX_ARRAY);
+        glEnableClientState(GL_NORMAL_ARRAY);
+        glVertexPointer(3, GL_FLOAT, 0, vertices);
+        glNormalPointer(GL_FLOAT, 0, normals);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glDisableClientState(GL_VERTEX_ARRAY);
+        glDisableClientState(GL_NORMAL_ARRAY);
+        glutSwapBuffers();
+        EXPECT_FALSE(webgl.draws.empty());
+        return webgl.draws.empty() ? DrawCall{} : webgl.draws.back();
+    }
+};
+
+// ---- Matrices ----------------------------------------------------------------------------------
+
+struct RotationCase {
+    const char* what;
+    float angle, x, y, z;
+    Vec4 from, to;
+};
+
+TEST_F(LayerTest, RotationsTurnCounterclockwiseByDegreesAboutTheAxisAsGiven)
+{
+    const RotationCase cases[] = {
+        {"a quarter turn about z takes x to y", 90, 0, 0, 1, {1, 0, 0, 1}, {0, 1, 0, 1}},
+        {"about the longer axis (0, 0, 2) it is the same turn", 90, 0, 0, 2, {1, 0, 0, 1}, {0, 1, 0, 1}},
+        {"a quarter turn about x takes y to z", 90, 1, 0, 0, {0, 1, 0, 1}, {0, 0, 1, 1}},
+        {"minus a quarter turn about x takes y to -z", -90, 1, 0, 0, {0, 1, 0, 1}, {0, 0, -1, 1}},
+        {"a quarter turn about y takes z to x", 90, 0, 1, 0, {0, 0, 1, 1}, {1, 0, 0, 1}},
+        {"a third of a turn about (1, 1, 1) takes x to y", 120, 1, 1, 1, {1, 0, 0, 1}, {0, 1, 0, 1}},
+        {"a half turn about z takes (1, 2, 3) to (-1, -2, 3)", 180, 0, 0, 1, {1, 2, 3, 1}, {-1, -2, 3, 1}},
+        {"a turn leaves a direction at infinity a direction", 90, 0, 0, 1, {1, 0, 0, 0}, {0, 1, 0, 0}},
+    };
+    for (const RotationCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        glLoadIdentity();
+        glRotatef(c.angle, c.x, c.y, c.z);
+        expectNear(transformed(current(GL_MODELVIEW_MATRIX), c.from), c.to);
+    }
+}
+
+TEST_F(LayerTest, EachTransformationIsMultipliedOnTheRightOfTheCurrentMatrix)
+{
+    // Translate, then turn: the turn acts on the point first, as in the program's code.
+    glTranslatef(5, 0, 0);
+    glRotatef(90, 0, 0, 1);
+    expectNear(transformed(current(GL_MODELVIEW_MATRIX), {1, 0, 0, 1}), {5, 1, 0, 1});
+
+    // glMultMatrix reads its 16 values column by column: the translation is in the last four.
+    glLoadIdentity();
+    const GLfloat scaleThenMove[16] = {2, 0, 0, 0, 0, 3, 0, 0, 0, 0, 4, 0, 10, 20, 30, 1};
+    glTranslatef(1, 1, 1);
+    glMultMatrixf(scaleThenMove);
+    expectNear(transformed(current(GL_MODELVIEW_MATRIX), {1, 1, 1, 1}), {13, 24, 35, 1});
+    const GLdouble half[16] = {0.5, 0, 0, 0, 0, 0.5, 0, 0, 0, 0, 0.5, 0, 0, 0, 0, 1};
+    glMultMatrixd(half);
+    expectNear(transformed(current(GL_MODELVIEW_MATRIX), {2, 2, 2, 1}), {13, 24, 35, 1});
+
+    // Only the matrix that glMatrixMode names changes.
+    glMatrixMode(GL_PROJECTION);
+    glTranslatef(0, 0, -7);
+    glMatrixMode(GL_MODELVIEW);
+    expectNear(transformed(current(GL_PROJECTION_MATRIX), {0, 0, 0, 1}), {0, 0, -7, 1});
+    expectNear(transformed(current(GL_MODELVIEW_MATRIX), {2, 2, 2, 1}), {13, 24, 35, 1});
+}
+
+TEST_F(LayerTest, PerspectiveMapsTheNearAndFarPlanesToTheDepthRangesEnds)
+{
+    // 90 degrees high, twice as wide, from 1 to 3: at distance d the view is 2d wide and d high,
+    // each way from the axis, and depth runs from -1 at the near plane to 1 at the far one.
+    glMatrixMode(GL_PROJECTION);
+    gluPerspective(90, 2, 1, 3);
+    const auto m = current(GL_PROJECTION_MATRIX);
+    const float expected[16] = {0.5f, 0, 0, 0, 0, 1, 0, 0, 0, 0, -2, -1, 0, 0, -3, 0};
+    for (int i = 0; i < 16; ++i)
+        EXPECT_NEAR(m[i], expected[i], 1e-6) << "element " << i;
+    struct Point {
+        Vec4 eye;
+        double x, y, depth;  // after the division by w
+    } points[] = {
+        {{0, 0, -1, 1}, 0, 0, -1},      // on the near plane
+        {{0, 0, -3, 1}, 0, 0, 1},       // on the far plane
+        {{0, 0, -1.5, 1}, 0, 0, 0},     // (2 * 1.5 - 3) / 1.5
+        {{2, 1, -1, 1}, 1, 1, -1},      // the near plane's top right corner
+        {{-6, -3, -3, 1}, -1, -1, 1},   // the far plane's bottom left corner
+    };
+    for (const Point& p : points) {
+        const Vec4 clip = transformed(m, p.eye);
+        EXPECT_NEAR(clip[3], -p.eye[2], 1e-6);
+        EXPECT_NEAR(clip[0] / clip[3], p.x, 1e-6);
+        EXPECT_NEAR(clip[1] / clip[3], p.y, 1e-6);
+        EXPECT_NEAR(clip[2] / clip[3], p.depth, 1e-6);
+    }
+    // TEZMO's own: 45 degrees, 4:3, from 1 to 1000.
+    glLoadIdentity();
+    gluPerspective(45, 4.0 / 3.0, 1, 1000);
+    const Vec4 far = transformed(current(GL_PROJECTION_MATRIX), {0, 0, -1000, 1});
+    EXPECT_NEAR(far[2] / far[3], 1, 1e-5);
+    const Vec4 top = transformed(current(GL_PROJECTION_MATRIX), {0, std::tan(22.5 * M_PI / 180), -1, 1});
+    EXPECT_NEAR(top[1] / top[3], 1, 1e-6);
+}
+
+TEST_F(LayerTest, LookAtPutsTheEyeAtTheOriginLookingDownMinusZWithUpUp)
+{
+    struct Camera {
+        const char* what;
+        double eye[3], centre[3], up[3];
+    } cameras[] = {
+        {"TEZMO's overview", {0, 20, 1}, {0, 0, 0}, {0, 1, 0}},
+        {"TEZMO's follow camera at 30 degrees", {8.660254, 0, -5}, {0, 0, 0}, {0, 1, 0}},
+        {"off the origin, up not square to the view", {1, 2, 3}, {4, -2, 3}, {0.3, 1, 0.2}},
+    };
+    for (const Camera& c : cameras) {
+        SCOPED_TRACE(c.what);
+        glLoadIdentity();
+        gluLookAt(c.eye[0], c.eye[1], c.eye[2], c.centre[0], c.centre[1], c.centre[2], c.up[0], c.up[1], c.up[2]);
+        const auto m = current(GL_MODELVIEW_MATRIX);
+        const double distance = std::hypot(c.centre[0] - c.eye[0], c.centre[1] - c.eye[1], c.centre[2] - c.eye[2]);
+        expectNear(transformed(m, {c.eye[0], c.eye[1], c.eye[2], 1}), {0, 0, 0, 1}, 1e-5);
+        expectNear(transformed(m, {c.centre[0], c.centre[1], c.centre[2], 1}), {0, 0, -distance, 1}, 1e-5);
+        const Vec4 up = transformed(m, {c.up[0], c.up[1], c.up[2], 0});
+        EXPECT_NEAR(up[0], 0, 1e-6);
+        EXPECT_GT(up[1], 0);
+        // A rigid motion: the columns of its 3 x 3 are of unit length and square to each other.
+        for (int a = 0; a < 3; ++a)
+            for (int b = 0; b < 3; ++b) {
+                double dot = 0;
+                for (int k = 0; k < 3; ++k)
+                    dot += m[a * 4 + k] * m[b * 4 + k];
+                EXPECT_NEAR(dot, a == b ? 1 : 0, 1e-6);
+            }
+    }
+    glLoadIdentity();
+    gluLookAt(0, 0, 5, 0, 0, 0, 0, 1, 0);
+    expectNear(transformed(current(GL_MODELVIEW_MATRIX), {1, 2, 3, 1}), {1, 2, -2, 1});
+}
+
+// ---- The stacks ---------------------------------------------------------------------------------
+
+TEST_F(LayerTest, StacksHoldTheDepthsOpenGLPromisesAndRefuseMore)
+{
+    struct Stack {
+        GLenum mode, matrix;
+        int depth;
+    } stacks[] = {{GL_MODELVIEW, GL_MODELVIEW_MATRIX, 32}, {GL_PROJECTION, GL_PROJECTION_MATRIX, 2}};
+    for (const Stack& s : stacks) {
+        SCOPED_TRACE(s.mode == GL_MODELVIEW ? "model-view" : "projection");
+        glMatrixMode(s.mode);
+        // Level k holds a translation by k: push to the full depth.
+        for (int level = 1; level < s.depth; ++level) {
+            glPushMatrix();
+            glTranslatef(1, 0, 0);
+        }
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        glPushMatrix();  // one more than it holds: refused, and the matrix is as it was
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_STACK_OVERFLOW));
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));  // reported once
+        expectNear(transformed(current(s.matrix), {0, 0, 0, 1}), {s.depth - 1.0, 0, 0, 1});
+        for (int level = s.depth - 1; level >= 1; --level) {
+            glPopMatrix();
+            expectNear(transformed(current(s.matrix), {0, 0, 0, 1}), {level - 1.0, 0, 0, 1});
+        }
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        glPopMatrix();  // below the last: refused
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_STACK_UNDERFLOW));
+        expectNear(transformed(current(s.matrix), {0, 0, 0, 1}), {0, 0, 0, 1});
+    }
+    glMatrixMode(GL_MODELVIEW);
+}
+
+// ---- Normals, lights and materials, as each draw's block carries them -----------------------
+
+TEST_F(LayerTest, NormalsGoToEyeSpaceByTheInverseTransposeUnnormalised)
+{
+    struct Case {
+        const char* what;
+        std::vector<GLfloat> matrix;  // column-major, multiplied on
+        Vec4 normal, eye;
+    } cases[] = {
+        // A plane x = c stretched twice along x is still x = 2c: its normal is still along x, and
+        // OpenGL leaves it half as long. The plane x + y = c becomes x/2 + y = c.
+        {"stretched along x", {2, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}, {1, 0, 0, 0}, {0.5, 0, 0, 0}},
+        {"a slanted plane stretched along x", {2, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}, {1, 1, 0, 0}, {0.5, 1, 0, 0}},
+        // A quarter turn about z after the stretch: the stretched normal turned.
+        {"stretched, then turned", {0, 2, 0, 0, -1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}, {1, 0, 0, 0}, {0, 0.5, 0, 0}},
+        // A translation moves no normal.
+        {"moved", {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 7, 8, 9, 1}, {0, 0, 1, 0}, {0, 0, 1, 0}},
+        // A shear x += y: the plane x = c becomes x - y = c.
+        {"sheared", {1, 0, 0, 0, 1, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}, {1, 0, 0, 0}, {1, -1, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        glLoadIdentity();
+        glMultMatrixf(c.matrix.data());
+        const DrawCall draw = drawTriangle();
+        const float* n = draw.block.data() + drawBlock::normalMatrix;
+        const Vec4 eye = {n[0] * c.normal[0] + n[3] * c.normal[1] + n[6] * c.normal[2],
+                          n[1] * c.normal[0] + n[4] * c.normal[1] + n[7] * c.normal[2],
+                          n[2] * c.normal[0] + n[5] * c.normal[1] + n[8] * c.normal[2], 0};
+        expectNear(eye, c.eye);
+    }
+}
+
+TEST_F(LayerTest, ALightsPositionIsTakenThroughTheModelViewMatrixWhenItIsSet)
+{
+    glEnable(GL_LIGHTING);
+    glEnable(GL_LIGHT0);
+    glTranslatef(1, 2, 3);
+    const GLfloat point[4] = {0, 0, 0, 1}, direction[4] = {0, 0, 1, 0};
+    glLightfv(GL_LIGHT0, GL_POSITION, point);
+    glEnable(GL_LIGHT1);
+    glLightfv(GL_LIGHT1, GL_POSITION, direction);  // a direction does not move with a translation
+    glLoadIdentity();                              // later changes do not move a light already set
+    const DrawCall draw = drawTriangle();
+    EXPECT_EQ(draw.block[drawBlock::lightCount], 2);
+    const float* first = draw.block.data() + drawBlock::lights;
+    const float* second = first + drawBlock::floatsPerLight;
+    expectNear({first[0], first[1], first[2], first[3]}, {1, 2, 3, 1});
+    expectNear({second[0], second[1], second[2], second[3]}, {0, 0, 1, 0});
+}
+
+TEST_F(LayerTest, OnlyTheFrontMaterialLightsAndBothFacesSetsIt)
+{
+    glEnable(GL_LIGHTING);
+    glEnable(GL_LIGHT0);
+    const GLfloat grey[4] = {0.5f, 0.5f, 0.5f, 1}, sky[4] = {0.5f, 0.25f, 1, 1};
+    glLightfv(GL_LIGHT0, GL_AMBIENT, grey);
+    glLightfv(GL_LIGHT0, GL_DIFFUSE, sky);
+    glLightfv(GL_LIGHT0, GL_SPECULAR, grey);
+
+    struct Step {
+        const char* what;
+        GLenum face, name;
+        std::array<GLfloat, 4> value;
+        std::array<float, 3> ambient, diffuse, specular;  // the light's products with the front
+        std::array<float, 4> base;  // emission + ambient x 0.2; alpha from the diffuse
+    } steps[] = {
+        // OpenGL's first material: ambient 0.2, diffuse 0.8, no specular, no emission.
+        {"as OpenGL starts", 0, 0, {}, {0.1f, 0.1f, 0.1f}, {0.4f, 0.2f, 0.8f}, {0, 0, 0}, {0.04f, 0.04f, 0.04f, 1}},
+        {"the back material lights nothing", GL_BACK, GL_DIFFUSE, {1, 0, 0, 1},
+         {0.1f, 0.1f, 0.1f}, {0.4f, 0.2f, 0.8f}, {0, 0, 0}, {0.04f, 0.04f, 0.04f, 1}},
+        {"both faces set the front", GL_FRONT_AND_BACK, GL_DIFFUSE, {0, 1, 0, 0.5f},
+         {0.1f, 0.1f, 0.1f}, {0, 0.25f, 0}, {0, 0, 0}, {0.04f, 0.04f, 0.04f, 0.5f}},
+        {"the front alone", GL_FRONT, GL_SPECULAR, {1, 0.5f, 0, 1},
+         {0.1f, 0.1f, 0.1f}, {0, 0.25f, 0}, {0.5f, 0.25f, 0}, {0.04f, 0.04f, 0.04f, 0.5f}},
+        {"ambient and diffuse at once", GL_FRONT, GL_AMBIENT_AND_DIFFUSE, {1, 1, 0, 1},
+         {0.5f, 0.5f, 0}, {0.5f, 0.25f, 0}, {0.5f, 0.25f, 0}, {0.2f, 0.2f, 0, 1}},
+        {"emission adds to the base", GL_FRONT, GL_EMISSION, {0.1f, 0.2f, 0.3f, 1},
+         {0.5f, 0.5f, 0}, {0.5f, 0.25f, 0}, {0.5f, 0.25f, 0}, {0.3f, 0.4f, 0.3f, 1}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        if (step.face)
+            glMaterialfv(step.face, step.name, step.value.data());
+        const DrawCall draw = drawTriangle();
+        const float* light = draw.block.data() + drawBlock::lights;
+        for (int c = 0; c < 3; ++c) {
+            EXPECT_NEAR(light[4 + c], step.ambient[c], 1e-6) << "ambient " << c;
+            EXPECT_NEAR(light[8 + c], step.diffuse[c], 1e-6) << "diffuse " << c;
+            EXPECT_NEAR(light[12 + c], step.specular[c], 1e-6) << "specular " << c;
+        }
+        for (int c = 0; c < 4; ++c)
+            EXPECT_NEAR(draw.block[drawBlock::base + c], step.base[c], 1e-6) << "base " << c;
+    }
+
+    glMaterialf(GL_FRONT, GL_SHININESS, 50);
+    glMaterialf(GL_FRONT, GL_SHININESS, 129);  // beyond OpenGL's 0 to 128: refused
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_INVALID_VALUE));
+    EXPECT_EQ(drawTriangle().block[drawBlock::shininess], 50);
+
+    // Unlit, a draw takes the current colour and no light.
+    glDisable(GL_LIGHTING);
+    glColor4f(0.25f, 0.5f, 0.75f, 1);
+    const DrawCall unlit = drawTriangle();
+    EXPECT_EQ(unlit.block[drawBlock::lightCount], 0);
+    for (int c = 0; c < 4; ++c)
+        EXPECT_FLOAT_EQ(unlit.block[drawBlock::base + c], (std::array<float, 4>{0.25f, 0.5f, 0.75f, 1})[c]);
+}
+
+// ---- Geometry -------------------------------------------------------------------------------------
+
+struct PrimitiveCase {
+    GLenum mode;
+    const char* name;
+    int count;
+    std::vector<unsigned> corners;  // by OpenGL's rule for each primitive
+};
+
+TEST_F(LayerTest, EveryPrimitiveBecomesTheTrianglesOpenGLDrawsInItsOrder)
+{
+    const PrimitiveCase cases[] = {
+        {GL_TRIANGLES, "triangles, a partial last one left out", 7, {0, 1, 2, 3, 4, 5}},
+        {GL_TRIANGLE_STRIP, "a strip, every other triangle turned back", 5, {0, 1, 2, 2, 1, 3, 2, 3, 4}},
+        {GL_TRIANGLE_FAN, "a fan about the first vertex", 5, {0, 1, 2, 0, 2, 3, 0, 3, 4}},
+        {GL_QUADS, "quads, each cut from its first corner", 8, {0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7}},
+        {GL_QUAD_STRIP, "a quad strip", 6, {0, 1, 3, 0, 3, 2, 2, 3, 5, 2, 5, 4}},
+        {GL_POLYGON, "a polygon", 5, {0, 1, 2, 0, 2, 3, 0, 3, 4}},
+        {GL_TRIANGLES, "too few for a triangle", 2, {}},
+        {GL_LINES, "lines, not drawn", 4, {}},
+    };
+    GLfloat vertices[8 * 3];
+    for (int i = 0; i < 8 * 3; ++i)
+        vertices[i] = static_cast<GLfloat>(i);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glVertexPointer(3, GL_FLOAT, 0, vertices);
+    for (const PrimitiveCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        webgl.uploads.clear();
+        glDrawArrays(c.mode, 0, c.count);
+        glutSwapBuffers();
+        ASSERT_EQ(webgl.uploads.size(), 1u);
+        EXPECT_EQ(webgl.uploads[0].corners, c.corners);
+    }
+    glDisableClientState(GL_VERTEX_ARRAY);
+}
+
+TEST_F(LayerTest, VerticesAreHandedOverWithOpenGLsDefaultsFromTheFirstTheDrawUses)
+{
+    // Indices 3, 5 and 4 of an array of two-coordinate positions with a stride, and no normals.
+    const GLfloat positions[] = {0, 0, -1, 0, 0, 0, -1, 0, 0, 0, -1, 0,
+                                 10, 11, -1, 0, 12, 13, -1, 0, 14, 15, -1, 0};
+    const GLubyte indices[] = {3, 5, 4};
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glVertexPointer(2, GL_FLOAT, 4 * sizeof(GLfloat), positions);
+    glDrawElements(GL_TRIANGLES, 3, GL_UNSIGNED_BYTE, indices);
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glutSwapBuffers();
+    ASSERT_EQ(webgl.uploads.size(), 1u);
+    const std::vector<float> expected = {10, 11, 0, 1, 0, 0, 1, 12, 13, 0, 1, 0, 0, 1, 14, 15, 0, 1, 0, 0, 1};
+    EXPECT_EQ(webgl.uploads[0].vertices, expected);
+    EXPECT_EQ(webgl.uploads[0].corners, (std::vector<unsigned>{0, 2, 1}));
+}
+
+// A shape drawn as freeglut draws one: its arrays built anew in fresh memory, strips drawn one
+// after another, the arrays turned off at the end.
+struct Shape {
+    std::vector<GLfloat> vertices, normals;
+    std::vector<GLushort> strips;
+    int parts, perPart;
+
+    static Shape ring(float radius)
+    {
+        Shape shape{{}, {}, {}, 2, 10};
+        for (int row = 0; row < 3; ++row)
+            for (int i = 0; i < 5; ++i) {
+                const float angle = static_cast<float>(i) * 1.2566371f;
+                shape.vertices.insert(shape.vertices.end(), {radius * std::cos(angle), static_cast<float>(row),
+                                                             radius * std::sin(angle)});
+                shape.normals.insert(shape.normals.end(), {std::cos(angle), 0, std::sin(angle)});
+            }
+        for (int part = 0; part < 2; ++part)
+            for (int i = 0; i < 5; ++i)
+                shape.strips.insert(shape.strips.end(), {static_cast<GLushort>(part * 5 + i),
+                                                         static_cast<GLushort>((part + 1) * 5 + i)});
+        return shape;
+    }
+
+    void draw() const
+    {
+        const Shape fresh = *this;  // new memory, the same contents
+        glEnableClientState(GL_VERTEX_ARRAY);
+        glEnableClientState(GL_NORMAL_ARRAY);
+        glVertexPointer(3, GL_FLOAT, 0, fresh.vertices.data());
+        glNormalPointer(GL_FLOAT, 0, fresh.normals.data());
+        for (int part = 0; part < parts; ++part)
+            glDrawElements(GL_TRIANGLE_STRIP, perPart, GL_UNSIGNED_SHORT, fresh.strips.data() + part * perPart);
+        glDisableClientState(GL_VERTEX_ARRAY);
+        glDisableClientState(GL_NORMAL_ARRAY);
+    }
+};
+
+TEST_F(LayerTest, AShapeDrawnAgainWithTheSameContentsIsUploadedOnce)
+{
+    const Shape wide = Shape::ring(2), narrow = Shape::ring(1);
+    for (int frame = 0; frame < 3; ++frame) {
+        glLoadIdentity();
+        glTranslatef(static_cast<float>(frame), 0, 0);
+        wide.draw();
+        narrow.draw();
+        glutSwapBuffers();
+    }
+    // Each shape's two strips are one geometry, handed over once and drawn once a frame.
+    ASSERT_EQ(webgl.uploads.size(), 2u);
+    EXPECT_EQ(webgl.uploads[0].corners.size(), 2u * 8 * 3);
+    EXPECT_EQ(webgl.draws.size(), 6u);
+    for (int frame = 0; frame < 3; ++frame) {
+        EXPECT_EQ(webgl.draws[2 * frame].id, webgl.uploads[0].id);
+        EXPECT_EQ(webgl.draws[2 * frame + 1].id, webgl.uploads[1].id);
+        EXPECT_EQ(webgl.draws[2 * frame].block[drawBlock::modelview + 12], frame);
+    }
+    EXPECT_EQ(webgl.uploads[0].vertices[7 * 1], 2 * std::cos(1.2566371f));  // vertex 1's x
+
+    // One normal a bit different, then the first shape again: a new geometry, then the old one.
+    Shape changed = wide;
+    changed.normals[4] = std::nextafter(changed.normals[4], 2.0f);
+    changed.draw();
+    wide.draw();
+    glutSwapBuffers();
+    ASSERT_EQ(webgl.uploads.size(), 3u);
+    EXPECT_EQ(webgl.uploads[2].vertices[7 * 1 + 4 + 1], changed.normals[4]);
+    EXPECT_EQ(webgl.draws[6].id, webgl.uploads[2].id);
+    EXPECT_EQ(webgl.draws[7].id, webgl.uploads[0].id);
+
+    // Only the first strip: part of what is held is a new geometry.
+    Shape half = wide;
+    half.parts = 1;
+    half.draw();
+    glutSwapBuffers();
+    ASSERT_EQ(webgl.uploads.size(), 4u);
+    EXPECT_EQ(webgl.uploads[3].corners.size(), 8u * 3);
+}
+
+TEST_F(LayerTest, EachDrawSeesTheArraysAsTheyAreWhenItIsMade)
+{
+    GLfloat vertices[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glVertexPointer(3, GL_FLOAT, 0, vertices);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    vertices[0] = 5;  // between two draws, with no other call: the second sees the change
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    vertices[0] = 9;  // after the last draw: no draw sees it
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glutSwapBuffers();
+    ASSERT_EQ(webgl.uploads.size(), 2u);
+    EXPECT_EQ(webgl.uploads[0].vertices[0], 0);
+    EXPECT_EQ(webgl.uploads[1].vertices[0], 5);
+    ASSERT_EQ(webgl.draws.size(), 2u);
+    EXPECT_EQ(webgl.draws[0].id, webgl.uploads[0].id);
+    EXPECT_EQ(webgl.draws[1].id, webgl.uploads[1].id);
+
+    // Nothing is drawn with the vertex array off.
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glutSwapBuffers();
+    EXPECT_EQ(webgl.draws.size(), 2u);
+}
+
+TEST_F(LayerTest, WebglThatLostItsBuffersIsHandedTheGeometryAgain)
+{
+    const Shape ring = Shape::ring(3);
+    ring.draw();
+    glutSwapBuffers();
+    ASSERT_EQ(webgl.uploads.size(), 1u);
+    webgl.held.clear();  // a context lost and given back holds nothing
+    ring.draw();
+    glutSwapBuffers();
+    ASSERT_EQ(webgl.uploads.size(), 2u);
+    EXPECT_EQ(webgl.uploads[1].id, webgl.uploads[0].id);
+    EXPECT_EQ(webgl.uploads[1].vertices, webgl.uploads[0].vertices);
+    EXPECT_EQ(webgl.draws.size(), 2u);
+}
+
+TEST_F(LayerTest, GeometriesDrawnLongestAgoAreLetGoPastTheBudget)
+{
+    // 30,000 vertices with normals and one strip: about 1.1 MB a geometry kept, so the fourth
+    // takes the budget of 4 MiB past and lets the first go, with whatever earlier tests left.
+    std::vector<GLfloat> vertices(30000 * 3), normals(30000 * 3, 0.5f);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_NORMAL_ARRAY);
+    glNormalPointer(GL_FLOAT, 0, normals.data());
+    for (int version = 0; version < 4; ++version) {
+        for (std::size_t i = 0; i < vertices.size(); ++i)
+            vertices[i] = static_cast<GLfloat>(i + version);
+        glVertexPointer(3, GL_FLOAT, 0, vertices.data());
+        glDrawArrays(GL_TRIANGLE_STRIP, 0, 30000);
+        glutSwapBuffers();
+    }
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glDisableClientState(GL_NORMAL_ARRAY);
+    ASSERT_EQ(webgl.uploads.size(), 4u);
+    EXPECT_EQ(webgl.uploads[0].corners.size(), 29998u * 3);
+    const auto forgotten = [&](int version) {
+        return std::find(webgl.forgotten.begin(), webgl.forgotten.end(), webgl.uploads[version].id) !=
+               webgl.forgotten.end();
+    };
+    EXPECT_TRUE(forgotten(0));
+    EXPECT_FALSE(forgotten(1) || forgotten(2) || forgotten(3));
+}
+
+}  // namespace
