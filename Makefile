@@ -89,15 +89,20 @@ sanitize:
 
 # Frame rates, time to the first frame and peak memory of the program next to a bare
 # clear-and-swap program, on a private X server; the Windows build under wine next to the
-# Linux one; the web page in headless Chromium; then the motion steps alone.
+# Linux one; the web page in headless Chromium beside a plain WebGL page and three.js, which
+# the benchmark alone installs, from npm, into build-bench/; then the motion steps alone.
+THREE_VERSION := 0.187.0
 bench: windows web
 	@tools/ensure-packages $(BENCH_PACKAGES) $(WINE_PACKAGES) $(TEST_WEB_PACKAGES)
+	@command -v npm >/dev/null || tools/ensure-packages npm
+	@[ -f build-bench/node_modules/three/package.json ] || \
+	 npm install --prefix build-bench --no-save --no-audit --no-fund --silent three@$(THREE_VERSION)
 	@$(BUILD_ALL)
 	@./$(BUILD)/bench/frame_bench
 	@echo
 	@./$(BUILD)/bench/wine_bench
 	@echo
-	@/usr/bin/python3 bench/web_bench.py build-web
+	@/usr/bin/python3 bench/web_bench.py build-web build-bench/node_modules/three
 	@echo
 	@./$(BUILD)/bench/motion_bench
 
@@ -161,11 +166,13 @@ serve-web: web
 	@echo "TEZMO's page: http://127.0.0.1:$(WEB_PORT)/ (Ctrl+C ends the server)"
 	@/usr/bin/python3 -m http.server --bind 127.0.0.1 --directory build-web $(WEB_PORT)
 
-# The page in headless Chromium on SwiftShader, with real input, against the Linux build's frames.
+# The page in headless Chromium on SwiftShader, with real input, against the Linux build's frames,
+# and its lighting case by case.
 test-web: web
 	@tools/ensure-packages $(TEST_WEB_PACKAGES)
+	@$(EMSCRIPTEN_ENV) cmake --build $(WEB_BUILD) -j $(JOBS) --target lighting_cases
 	@$(BUILD_ALL)
-	@/usr/bin/python3 tests/web/test_page.py build-web $(BUILD)
+	@/usr/bin/python3 tests/web/test_page.py build-web $(BUILD) $(WEB_BUILD)
 
 # dist/: the Debian package, the Windows zip, the source and SHA256SUMS, made from the last
 # commit of a clean work tree, the same bytes every time.
@@ -181,4 +188,4 @@ test-release:
 	@tools/release/check-release $(BUILD)
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE) $(WINDOWS) $(PACKAGE) $(WEB_BUILD) build-web build-release dist
+	rm -rf $(BUILD) $(SANITIZE) $(WINDOWS) $(PACKAGE) $(WEB_BUILD) build-web build-bench build-release dist

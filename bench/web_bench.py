@@ -41,21 +41,24 @@ TIMING = """
 })();
 """
 
-# What TEZMO's page hands WebGL: the shaders, each geometry's buffers, and the uniforms of each
-# draw of its second frame (the first that draws only from buffers already held).
+# What TEZMO's page hands WebGL: the shaders, each geometry's vertices and corners in the order
+# they are handed over (each at its first draw), and the uniforms as they stand at each draw of the
+# second frame, the first that draws only from buffers WebGL already holds.
 CAPTURE = """
 (() => {
   const P = WebGLRenderingContext.prototype;
   const capture = window.tezmoCapture = { shaders: [], draws: [], frames: 0 };
-  const data = new Map(), names = new Map();
-  let bound = {}, uniforms = {};
+  const uploads = [], names = new Map();
+  let uniforms = {};
   const wrap = (name, spy) => {
     const real = P[name];
     P[name] = function(...args) { spy.apply(this, args); return real.apply(this, args); };
   };
   wrap('shaderSource', (shader, source) => capture.shaders.push(source));
-  wrap('bindBuffer', (target, buffer) => { bound[target] = buffer; });
-  wrap('bufferData', (target, values) => data.set(bound[target], Array.from(values)));
+  wrap('bufferData', function(target, values) {
+    if (target === this.ARRAY_BUFFER) uploads.push({ vertices: Array.from(values) });
+    else uploads[uploads.length - 1].corners = Array.from(values);
+  });
   const getUniformLocation = P.getUniformLocation;
   P.getUniformLocation = function(program, name) {
     const location = getUniformLocation.call(this, program, name);
@@ -69,9 +72,11 @@ CAPTURE = """
   wrap('uniform1f', value);
   wrap('uniform1i', value);
   wrap('drawElements', function(mode, count, type) {
-    if (capture.frames === 2)
-      capture.draws.push({ vertices: data.get(bound[this.ARRAY_BUFFER]), corners: data.get(bound[this.ELEMENT_ARRAY_BUFFER]),
-                           count, type, uniforms: Object.assign({ lights: [] }, uniforms) });
+    if (capture.frames === 2) {
+      const geometry = uploads[capture.draws.length];
+      capture.draws.push({ vertices: geometry.vertices, corners: geometry.corners, count, type,
+                           uniforms: Object.assign({ lights: [] }, uniforms) });
+    }
   });
   const request = window.requestAnimationFrame.bind(window);
   window.requestAnimationFrame = callback => request(time => { ++capture.frames; callback(time); });
@@ -79,7 +84,7 @@ CAPTURE = """
 """
 
 RATES = (1, 4, 6)   # CPU slowdowns
-ROUNDS = 2          # of each page at each rate, taken in turn
+ROUNDS = 3          # of each page at each rate, taken in turn
 WARM_UP = 1.0       # s of frames left out after loading
 SECONDS = 3.0       # s of frames measured
 LOADS = 3           # fresh browsers for the first frame

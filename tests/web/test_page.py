@@ -1,8 +1,11 @@
 #!/usr/bin/python3
 """TEZMO's page in headless Chromium on SwiftShader, driven with real input events through
-chromedriver, set against the Linux build's own frames.
+chromedriver, set against the Linux build's own frames; and the page's lighting, case by case,
+against colours worked out by hand from OpenGL's lighting equation.
 
-    test_page.py PAGE-FOLDER LINUX-BUILD-FOLDER [TEST ...]
+    test_page.py PAGE-FOLDER LINUX-BUILD-FOLDER WEB-BUILD-FOLDER [TEST ...]
+
+WEB-BUILD-FOLDER is emscripten's build, where the lighting cases' program is.
 
 The page is served from its folder on 127.0.0.1. To compare exact frames, a script put into the
 page before its own (the DevTools protocol's addScriptToEvaluateOnNewDocument) holds back
@@ -31,7 +34,7 @@ from selenium.webdriver.common.actions.mouse_button import MouseButton
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 
-PAGE = LINUX_BUILD = None  # the folders the command line names
+PAGE = LINUX_BUILD = WEB_BUILD = None  # the folders the command line names
 PATIENCE = 20  # seconds any one condition may take to come true
 
 # Differences between SwiftShader's pictures and Mesa's: the same triangles, lit the same
@@ -391,6 +394,95 @@ class OnATouchScreen(Page):
         self.assertEqual(self.browser.execute_script("return [scrollX, scrollY]"), [0, 0])
 
 
+def lighting_case(normal=(0, 0, 1), scale=(1, 1, 1), light=(0, 0, 1, 0), light_ambient=(0, 0, 0),
+                  light_diffuse=(1, 1, 1), light_specular=(1, 1, 1), ambient=(0, 0, 0), diffuse=(0, 0, 0, 1),
+                  specular=(0, 0, 0), emission=(0, 0, 0), shininess=0, face="front", lighting=True,
+                  colour=(1, 1, 1, 1)):
+    """One case as tests/web/lighting_cases.cpp reads it: a triangle facing the eye, its normal and
+    the model-view's scale, one light, the material of one face, lighting on or off."""
+    faces = {"front": 1, "back": 2, "both": 3}
+    return [*normal, *scale, *light, *light_ambient, *light_diffuse, *light_specular, *ambient, *diffuse,
+            *specular, *emission, shininess, faces[face], 1 if lighting else 0, *colour]
+
+
+ROOT3 = 3 ** 0.5
+
+# Each colour is worked from OpenGL 1.1's lighting equation by hand: emission + the material's
+# ambient times the scene's 0.2 + for the light, ambient x ambient + (n.L) diffuse x diffuse + (n.h)^s
+# specular x specular, where L points to the light, h halves the angle between L and the eye's
+# direction +z, and the diffuse and specular terms count only where n.L > 0, the specular only
+# where n.h > 0. Directional lights unless said.
+LIGHTING_CASES = [
+    ("ambient alone: 0.2 of the scene's and 0.5 of the light's, 0.7 x (0.4, 0.2, 0.8)",
+     lighting_case(light_ambient=(0.5, 0.5, 0.5), light_diffuse=(0, 0, 0), light_specular=(0, 0, 0),
+                   ambient=(0.4, 0.2, 0.8)), (0.28, 0.14, 0.56)),
+    ("diffuse, the light 60 degrees off the normal (given unnormalised): n.L = 1/2",
+     lighting_case(light=(0, ROOT3, 1, 0), diffuse=(0.8, 0.6, 0.4, 1)), (0.4, 0.3, 0.2)),
+    ("the light behind the surface: neither diffuse nor specular",
+     lighting_case(light=(0, 1, -0.2, 0), diffuse=(0.8, 0.8, 0.8, 1), specular=(1, 1, 1), shininess=1), (0, 0, 0)),
+    ("facing away from the eye, n.L = 0.6 but n.h = -0.2/sqrt 2: no highlight, and no power of a negative",
+     lighting_case(normal=(0, 0.6, -0.8), light=(0, 1, 0, 0), diffuse=(0.5, 0.5, 0.5, 1), specular=(1, 1, 1),
+                   shininess=2), (0.3, 0.3, 0.3)),
+    ("highlight for a viewer far along +z: h at 30 degrees, (cos 30)^2 = 0.75 of (0, 0.4, 0.4), n.L = 1/2",
+     lighting_case(light=(0, ROOT3, 1, 0), diffuse=(0.4, 0, 0.4, 1), specular=(0, 0.4, 0.4), shininess=2),
+     (0.2, 0.3, 0.5)),
+    ("a positional light 4 above the middle, corners 3 out: n.L = 4/5, (n.h)^2 = 1.8^2 / 3.6 = 0.9",
+     lighting_case(light=(0, 0, 4, 1), diffuse=(1, 0.5, 0.25, 1), specular=(0, 0, 0.5), shininess=2),
+     (0.8, 0.4, 0.65)),
+    ("a shininess of 0: the highlight is the whole specular wherever n.h > 0",
+     lighting_case(light=(0, ROOT3, 1, 0), specular=(0.3, 0.3, 0.3)), (0.3, 0.3, 0.3)),
+    ("emission and the scene's ambient: (0.1, 0.2, 0.3) + 0.2 x 0.5",
+     lighting_case(light_diffuse=(0, 0, 0), light_specular=(0, 0, 0), ambient=(0.5, 0.5, 0.5),
+                   emission=(0.1, 0.2, 0.3)), (0.2, 0.3, 0.4)),
+    ("each channel clamped on its own: red 0.9 + 0.5 stops at 1",
+     lighting_case(diffuse=(0.5, 0.5, 0, 1), emission=(0.9, 0, 0)), (1, 0.5, 0)),
+    ("a model-view scaled by 2 halves the normal, and OpenGL does not make it whole again",
+     lighting_case(scale=(2, 2, 2), diffuse=(0.8, 0.8, 0.8, 1)), (0.4, 0.4, 0.4)),
+    ("a model-view flattened to half its depth doubles a normal along z",
+     lighting_case(scale=(1, 1, 0.5), diffuse=(0.25, 0.25, 0.25, 1)), (0.5, 0.5, 0.5)),
+    ("the back material lights nothing: the front's first ambient 0.2 x 0.2 and diffuse 0.8",
+     lighting_case(face="back", diffuse=(1, 0, 0, 1)), (0.84, 0.84, 0.84)),
+    ("front and back at once set the front",
+     lighting_case(face="both", diffuse=(1, 0, 0, 1)), (1, 0, 0)),
+    ("unlit: the current colour",
+     lighting_case(lighting=False, colour=(0.2, 0.4, 0.6, 1), diffuse=(1, 1, 1, 1)), (0.2, 0.4, 0.6)),
+]
+CELL = 20  # pixels each way, as lighting_cases.cpp draws them
+
+
+class TheLightingIsOpenGLs(unittest.TestCase):
+    """The layer's lighting in the page's own vertex shader, case by case."""
+
+    def test_every_case_has_the_colour_worked_by_hand(self):
+        folder = tempfile.mkdtemp(prefix="tezmo-lighting-")
+        self.addCleanup(shutil.rmtree, folder)
+        here = os.path.dirname(os.path.abspath(__file__))
+        shutil.copy(os.path.join(here, "lighting_cases.html"), folder)
+        shutil.copy(os.path.join(here, "..", "..", "web", "page", "page.js"), folder)
+        for name in ("lighting_cases.js", "lighting_cases.wasm"):
+            shutil.copy(os.path.join(WEB_BUILD, "tests", "web", name), folder)
+        server = serve(folder)
+        self.addCleanup(server.server_close)
+        self.addCleanup(server.shutdown)
+        browser = chromium()
+        self.addCleanup(browser.quit)
+        cases = "window.tezmoCases = %s;" % [values for _, values, _ in LIGHTING_CASES]
+        browser.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": STEPPING + cases})
+        browser.get("http://127.0.0.1:%d/lighting_cases.html" % server.server_address[1])
+        self.assertTrue(wait_until(lambda: browser.execute_script(
+            "return document.getElementById('canvas').width") == CELL * len(LIGHTING_CASES)))
+        width, height, text = browser.execute_script("tezmoStep(1); return tezmoPicture();")
+        picture = Picture.from_webgl(width, height, text)
+        for index, (what, _, expected) in enumerate(LIGHTING_CASES):
+            with self.subTest(what):
+                i = ((CELL // 2) * picture.width + index * CELL + CELL // 2) * 3
+                seen = tuple(picture.rgb[i:i + 3])
+                wanted = tuple(round(255 * value) for value in expected)
+                self.assertTrue(all(abs(a - b) <= LEVELS for a, b in zip(seen, wanted)),
+                                "%s: %s, not %s" % (what, seen, wanted))
+        self.assertEqual([entry["message"] for entry in browser.get_log("browser")], [])
+
+
 class WithoutWebgl(unittest.TestCase):
     def test_it_says_so(self):
         server = serve(PAGE)
@@ -406,8 +498,8 @@ class WithoutWebgl(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    PAGE, LINUX_BUILD = (os.path.abspath(folder) for folder in sys.argv[1:3])
-    result = unittest.main(argv=sys.argv[:1] + sys.argv[3:], exit=False, verbosity=2).result
+    PAGE, LINUX_BUILD, WEB_BUILD = (os.path.abspath(folder) for folder in sys.argv[1:4])
+    result = unittest.main(argv=sys.argv[:1] + sys.argv[4:], exit=False, verbosity=2).result
     # A test with several failed subtests is one failed test.
     failed = len({getattr(test, "test_case", test).id() for test, _ in result.failures + result.errors})
     print("%d passed, %d failed" % (result.testsRun - failed, failed))
