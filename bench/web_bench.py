@@ -88,8 +88,8 @@ ROUNDS = 3          # of each page at each rate, taken in turn
 WARM_UP = 1.0       # s of frames left out after loading
 SECONDS = 3.0       # s of frames measured
 LOADS = 3           # fresh browsers for the first frame
-WEBGL_CALLS = {"bindBuffer", "bufferData", "clear", "clearColor", "drawElements", "drawArrays", "enable", "disable",
-               "uniform1f", "uniform1i", "uniform4fv", "uniformMatrix3fv", "uniformMatrix4fv",
+WEBGL_CALLS = {"bindBuffer", "bindVertexArrayOES", "bufferData", "clear", "clearColor", "drawElements", "drawArrays",
+               "enable", "disable", "uniform1f", "uniform1i", "uniform4fv", "uniformMatrix3fv", "uniformMatrix4fv",
                "vertexAttribPointer", "viewport"}
 
 # Targets: TEZMO at most half three.js's time at every rate; at 6 times slower, the 95th
@@ -156,29 +156,38 @@ def measure(browser, url, rate):
 
 
 def where_time_goes(browser, url, rate):
-    """Shares of the main thread's busy samples in TEZMO's page: WebAssembly, WebGL calls, the rest."""
+    """Shares of the samples taken inside TEZMO's frame callback (glut.js's frame): WebAssembly (the
+    program, freeglut's shapes and the layer), WebGL's calls, and the JavaScript between them."""
     browser.execute_cdp_cmd("Emulation.setCPUThrottlingRate", {"rate": rate})
     browser.get(url)
     time.sleep(WARM_UP)
     browser.execute_cdp_cmd("Profiler.enable", {})
+    browser.execute_cdp_cmd("Profiler.setSamplingInterval", {"interval": 50})
     browser.execute_cdp_cmd("Profiler.start", {})
     time.sleep(SECONDS)
     profile = browser.execute_cdp_cmd("Profiler.stop", {})["profile"]
-    names = {node["id"]: node["callFrame"]["functionName"] for node in profile["nodes"]}
-    shares = {"the program and the layer (WebAssembly)": 0, "WebGL calls": 0, "the page's JavaScript": 0,
-              "the browser (compositing, frame scheduling)": 0}
+    nodes = {node["id"]: node for node in profile["nodes"]}
+    parent = {child: node["id"] for node in profile["nodes"] for child in node.get("children", [])}
+
+    def in_frame(node):
+        while node in nodes:
+            if nodes[node]["callFrame"]["functionName"] == "frame":
+                return True
+            node = parent.get(node)
+        return False
+
+    shares = {"WebAssembly (the program, freeglut's shapes, the layer)": 0, "WebGL's calls": 0,
+              "JavaScript (glut.js and the browser functions it calls, requestAnimationFrame among them)": 0}
     for sample in profile["samples"]:
-        name = names[sample]
-        if name in ("(idle)", "(garbage collector)"):
+        if not in_frame(sample):
             continue
-        if name.startswith("wasm-function") or name.startswith("js-to-wasm") or name.startswith("wasm-to-js"):
-            shares["the program and the layer (WebAssembly)"] += 1
-        elif name in WEBGL_CALLS:
-            shares["WebGL calls"] += 1
-        elif name == "(program)":
-            shares["the browser (compositing, frame scheduling)"] += 1
+        frame = nodes[sample]["callFrame"]
+        if frame["url"].startswith("wasm://") or frame["functionName"].startswith("wasm-function"):
+            shares["WebAssembly (the program, freeglut's shapes, the layer)"] += 1
+        elif frame["functionName"] in WEBGL_CALLS:
+            shares["WebGL's calls"] += 1
         else:
-            shares["the page's JavaScript"] += 1
+            shares["JavaScript (glut.js and the browser functions it calls, requestAnimationFrame among them)"] += 1
     total = sum(shares.values()) or 1
     return ", ".join("%s %.0f %%" % (what, 100 * count / total) for what, count in shares.items())
 
