@@ -254,10 +254,15 @@ mergeInto(LibraryManager.library, {
     },
   },
 
+  // emscripten's own GLUT has entries of these names, and its dependencies with them: each entry
+  // here names its own, or none, so that none of emscripten's GLUT comes into tezmo.js.
   glutInit__deps: ['$TEZMO'],
   glutInit: function(argc, argv) {},
+  glutInitDisplayMode__deps: [],
   glutInitDisplayMode: function(mode) {},
+  glutInitWindowPosition__deps: [],
   glutInitWindowPosition: function(x, y) {},  // the canvas sits at the page's top-left
+  glutInitWindowSize__deps: [],
   glutInitWindowSize: function(width, height) {
     TEZMO.maxWidth = width;
     TEZMO.maxHeight = height;
@@ -278,9 +283,13 @@ mergeInto(LibraryManager.library, {
     TEZMO.listen();
     return 1;
   },
+  glutKeyboardFunc__deps: [],
   glutKeyboardFunc: function(callback) { TEZMO.keyboard = callback; },
+  glutIdleFunc__deps: [],
   glutIdleFunc: function(callback) { TEZMO.idle = callback; },
+  glutDisplayFunc__deps: [],
   glutDisplayFunc: function(callback) { TEZMO.display = callback; },
+  glutReshapeFunc__deps: [],
   glutReshapeFunc: function(callback) { TEZMO.reshape = callback; },
   glutMainLoop__deps: ['$TEZMO'],
   glutMainLoop: function() {
@@ -288,6 +297,7 @@ mergeInto(LibraryManager.library, {
     throw 'unwind';  // GLUT's loop never returns; the browser's event loop takes over
   },
 
+  glutCreateMenu__deps: [],
   glutCreateMenu: function(callback) {
     TEZMO.menu.callback = callback;
     var element = document.getElementById('menu');
@@ -295,6 +305,7 @@ mergeInto(LibraryManager.library, {
     TEZMO.menu.element = element;
     return 1;
   },
+  glutAddMenuEntry__deps: [],
   glutAddMenuEntry: function(label, value) {
     var bytes = HEAPU8.subarray(label, label + HEAPU8.indexOf(0, label) - label);
     var entry = document.createElement('div');
@@ -302,6 +313,7 @@ mergeInto(LibraryManager.library, {
     entry.dataset.value = value;
     TEZMO.menu.element.appendChild(entry);
   },
+  glutAttachMenu__deps: [],
   glutAttachMenu: function(button) { TEZMO.menu.button = button; },
 
   tezmoWebglClear__deps: ['$TEZMO'],

@@ -289,6 +289,9 @@ class ThePageBehavesAsTheWindow(Page):
         self.assertIn(origin + "/tezmo.wasm", loaded)
         self.assertEqual(self.browser.execute_script(
             "return document.querySelector('link[rel=icon]').href"), origin + "/tezmo.png")
+        # The page's GLUT is glut.js alone: none of emscripten's own came along.
+        self.assertEqual(self.browser.execute_script("return [typeof GLUT, typeof Browser]"),
+                         ["undefined", "undefined"])
 
     def test_sharp_on_a_high_density_screen(self):
         self.browser.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
