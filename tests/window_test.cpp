@@ -299,8 +299,8 @@ TEST_F(RealWindow, SurvivesThousandsOfFramesOfResizesKeysAndMenuValues)
     Session session({}, script.c_str());
     ASSERT_NE(session.window, 0u);
     const std::string lastMark = session.program.probeFolder() + "/frame-5002.mark";
-    ASSERT_TRUE(waitUntil([&] { return fileExists(lastMark); }, 90.0))
-        << "did not reach frame 5002";
+    ASSERT_TRUE(waitForFrame(session.program, 5002, patience)) << "it stopped drawing before frame 5002";
+    EXPECT_TRUE(fileExists(lastMark));
     EXPECT_GT(requestFrame(session.program, patience), 5002) << "it stopped drawing";
     EXPECT_TRUE(session.waitForPicture(showsSomething));
     ASSERT_TRUE(session.pressKey("Escape"));
@@ -361,9 +361,8 @@ TEST_F(RealWindow, RunsTensOfThousandsOfFramesWithoutDriftOrGrowth)
     ASSERT_NE(session.window, 0u);
     ASSERT_TRUE(xdotool({"windowsize", std::to_string(session.window), "80", "60"}));
     const std::string probe = session.program.probeFolder();
-    ASSERT_TRUE(waitUntil([&] { return fileExists(probe + "/frame-" + std::to_string(lastFrame) + ".mark"); },
-                          100.0))
-        << "did not reach frame " << lastFrame;
+    ASSERT_TRUE(waitForFrame(session.program, lastFrame, patience)) << "it stopped drawing before frame " << lastFrame;
+    ASSERT_TRUE(fileExists(probe + "/frame-" + std::to_string(lastFrame) + ".mark"));
 
     const auto poses = posesIn(readFile(probe + "/poses.txt"));
     for (const auto& lap : laps) {

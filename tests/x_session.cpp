@@ -502,6 +502,24 @@ long requestFrame(const Program& program, double seconds)
     return frame;
 }
 
+bool waitForFrame(const Program& program, long frame, double stall)
+{
+    long reached = 0;
+    long long progressedAt = monotonicNs();
+    while (true) {
+        const long now = requestFrame(program, stall);
+        if (now >= frame)
+            return true;
+        if (now > reached) {
+            reached = now;
+            progressedAt = monotonicNs();
+        } else if (static_cast<double>(monotonicNs() - progressedAt) > stall * 1e9) {
+            return false;
+        }
+        pauseFor(0.2);
+    }
+}
+
 std::map<long, long long> frameTimes(const Program& program)
 {
     std::map<long, long long> shownAt;

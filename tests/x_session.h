@@ -108,6 +108,9 @@ bool xdotool(const std::vector<std::string>& arguments);
 
 // Asks the probe of a running program for its next frame; returns its number, or 0 on time-out.
 long requestFrame(const Program& program, double seconds);
+// Waits until the program has drawn frame `frame`, however long that takes while it keeps
+// drawing; false once it has drawn no new frame for `stall` seconds.
+bool waitForFrame(const Program& program, long frame, double stall);
 
 // When the frames the probe was told to time were shown: CLOCK_MONOTONIC, ns, by frame.
 std::map<long, long long> frameTimes(const Program& program);
