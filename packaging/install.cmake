@@ -48,7 +48,8 @@ foreach(icon ${icons})
     install(FILES ${icon} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps RENAME tezmo.png)
 endforeach()
 install(FILES ${generated}/tezmo.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-install(FILES README.md ${packaging}/copyright ${generated}/changelog.gz
+# The project's README links pictures and pages that are not installed: the package has its own.
+install(FILES ${packaging}/README ${packaging}/copyright ${generated}/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 set(CPACK_GENERATOR DEB)

@@ -10,7 +10,7 @@
 
 // How a person picks an entry of the pop-up menu: pressing the right button, dragging onto the
 // entry and letting go; or clicking to open the menu and clicking the entry. Under a window
-// manager freeglut takes a press-drag-release for another entry (see the README).
+// manager freeglut takes a press-drag-release for another entry (see docs/linux-desktop.md).
 enum class MenuWay { pressDragRelease, clickThenClick };
 
 struct Session {

@@ -1,7 +1,7 @@
 // The real program on Wayland: through Xwayland in a weston compositor, with no display of its
 // own. weston runs on its X11 backend inside a private Xvfb, which gives its seat a pointer and
 // a keyboard (its headless backend has no seat, and Xwayland crashes when XTEST moves a pointer
-// there: see the README). The tests talk to the Xwayland server as an X client would.
+// there: see docs/linux-desktop.md). The tests talk to the Xwayland server as an X client would.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>

@@ -102,7 +102,7 @@ struct WineSession {
     bool waitForPicture(const std::function<bool(const Image&)>& holds) { return session.waitForPicture(holds); }
     bool clickAt(int x, int y, const char* button) { return session.clickAt(x, y, button); }
 
-    // Under wine the window has the keyboard only once it has been clicked (see the README), so
+    // Under wine the window has the keyboard only once it has been clicked (see docs/windows.md), so
     // a left click, which the program ignores, goes first.
     bool pressKey(const char* key)
     {

@@ -40,6 +40,8 @@ fresh_debian_run() {
 }
 
 fresh_debian_make() {
+    # debootstrap, mount and chroot act on the whole system.
+    [ "$(id -u)" -eq 0 ] || fresh_debian_fail "a fresh Debian system is made as root: run this command as root"
     # This machine's own Debian mirror: the first address in its package sources.
     mirror=$(sed -n 's/^URIs:[[:space:]]*//p' /etc/apt/sources.list.d/*.sources 2>/dev/null | head -n 1)
     [ -n "$mirror" ] || mirror=$(awk '$1 == "deb" { print ($2 ~ /^\[/ ? $3 : $2); exit }' \
