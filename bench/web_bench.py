@@ -9,9 +9,10 @@ from the start of loading to the end of its first frame, over fresh browsers, an
 
     web_bench.py PAGE-FOLDER THREE-PACKAGE
 
-THREE-PACKAGE is three.js's npm package folder (node_modules/three). The pages are served on
-127.0.0.1 as cross-origin isolated, so that performance.now() counts in 5 microseconds rather than
-the 100 it gives other pages.
+THREE-PACKAGE is three.js's npm package folder (node_modules/three). For the times per frame the
+pages are served on 127.0.0.1 as cross-origin isolated, so that performance.now() counts in 5
+microseconds rather than the 100 it gives other pages; the first frame is timed as a plain static
+server serves the page, as people host it.
 """
 import json
 import os
@@ -87,7 +88,7 @@ RATES = (1, 4, 6)   # CPU slowdowns
 ROUNDS = 3          # of each page at each rate, taken in turn
 WARM_UP = 1.0       # s of frames left out after loading
 SECONDS = 3.0       # s of frames measured
-LOADS = 3           # fresh browsers for the first frame
+LOADS = 5           # fresh browsers for the first frame
 WEBGL_CALLS = {"bindBuffer", "bindVertexArrayOES", "bufferData", "clear", "clearColor", "drawElements", "drawArrays",
                "enable", "disable", "uniform1f", "uniform1i", "uniform4fv", "uniformMatrix3fv", "uniformMatrix4fv",
                "vertexAttribPointer", "viewport"}
@@ -221,17 +222,20 @@ def main():
                             rates[name].append(per_second)
                     order = order[1:] + order[:1]
             first, fetched = [], []
+            plain = test_page.serve(root)
             for _ in range(LOADS):
                 fresh = test_page.chromium()
                 try:
                     fresh.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": TIMING})
-                    fresh.get(pages["TEZMO"])
+                    fresh.get("http://127.0.0.1:%d/tezmo/" % plain.server_address[1])
                     assert test_page.wait_until(lambda: fresh.execute_script("return tezmoFirstFrameEnd > 0"))
                     first.append(fresh.execute_script("return tezmoFirstFrameEnd"))
                     fetched.append(fresh.execute_script(
                         "return performance.getEntriesByName(new URL('tezmo.wasm', location).href)[0].responseEnd"))
                 finally:
                     fresh.quit()
+            plain.shutdown()
+            plain.server_close()
 
             report(busy, rates, first, fetched, draws, triangles, page,
                    lambda rate: where_time_goes(browser, pages["TEZMO"], rate))
