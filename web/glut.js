@@ -9,31 +9,40 @@ mergeInto(LibraryManager.library, {
     width: 0, height: 0,            // the drawing buffer, device pixels
     keyboard: 0, idle: 0, display: 0, reshape: 0,
     pointerX: 0, pointerY: 0,
-    ended: false, lost: false, needsReshape: true, frameRequest: 0,
+    ended: false, lost: false, needsReshape: true, frameRequest: 0, ratio: 1,
     menu: { callback: 0, entries: [], element: null, open: false, button: -1,
-            pressX: 0, pressY: 0, dragging: false, pressTimer: 0 },
+            pressX: 0, pressY: 0, dragging: false, pressTimer: 0, tapping: false },
     longPress: 500,  // ms
+    touchSlop: 10,   // CSS pixels a finger may move and still be pressing
 
-    // Runs a callback of the program's; exit() inside it ends the page's program.
+    // Runs a callback of the program's; exit() inside it ends the page's program. Any other
+    // exception ends it too, once, and goes on to the browser as the uncaught error it is.
     call: function(run) {
       if (TEZMO.ended) return;
       try {
         run();
       } catch (e) {
-        if (e instanceof ExitStatus || e === 'unwind') TEZMO.end();
-        else throw e;
+        if (e instanceof ExitStatus || e === 'unwind') {
+          TEZMO.end('TEZMO has ended. Reload the page to start it again.');
+        } else {
+          TEZMO.end('TEZMO stopped on an error. Reload the page to start it again.');
+          throw e;
+        }
       }
     },
-    end: function() {
+    end: function(why) {
       TEZMO.ended = true;
       cancelAnimationFrame(TEZMO.frameRequest);
+      clearTimeout(TEZMO.lostTimer);
       TEZMO.closeMenu();
-      TEZMO.say('TEZMO has ended. Reload the page to start it again.');
+      TEZMO.say(why);
     },
     say: function(text) {
       var message = document.getElementById('message');
-      if (message) { message.textContent = text; message.hidden = false; }
+      if (message) { message.textContent = text; message.hidden = !text; }
     },
+    lostTimer: 0,
+    lostPatience: 3000,  // ms a lost context may take to come back before the page says so
 
     // Transform and lighting for each vertex, by OpenGL 1.1's equation as gl11.cpp states it: the
     // lights' products with the material come in the draw's block (gl11.h), positional or
@@ -115,7 +124,7 @@ mergeInto(LibraryManager.library, {
       var canvas = TEZMO.canvas;
       var cssWidth = Math.max(1, Math.min(TEZMO.maxWidth, window.innerWidth));
       var cssHeight = Math.max(1, Math.min(TEZMO.maxHeight, window.innerHeight));
-      var ratio = window.devicePixelRatio || 1;
+      var ratio = TEZMO.ratio = window.devicePixelRatio || 1;
       canvas.style.width = cssWidth + 'px';
       canvas.style.height = cssHeight + 'px';
       var width = Math.round(cssWidth * ratio), height = Math.round(cssHeight * ratio);
@@ -130,6 +139,9 @@ mergeInto(LibraryManager.library, {
       if (TEZMO.ended) return;
       TEZMO.frameRequest = requestAnimationFrame(TEZMO.frame);
       if (TEZMO.lost) return;
+      // Moved to a screen of another scale, or zoomed: browsers differ in the events, if any,
+      // that come with a new ratio alone, so each frame looks.
+      if ((window.devicePixelRatio || 1) !== TEZMO.ratio) TEZMO.layOut();
       if (TEZMO.needsReshape) {
         TEZMO.needsReshape = false;
         if (TEZMO.reshape) TEZMO.call(function() { {{{ makeDynCall('vii', 'TEZMO.reshape') }}}(TEZMO.width, TEZMO.height); });
@@ -146,12 +158,17 @@ mergeInto(LibraryManager.library, {
       return -1;
     },
 
+    // At the pointer; near the right or bottom edge it opens leftwards or upwards instead, so
+    // that every entry is within the view.
     openMenu: function(x, y) {
       var menu = TEZMO.menu;
       if (!menu.element) return;
+      menu.element.hidden = false;
+      var width = menu.element.offsetWidth, height = menu.element.offsetHeight;
+      if (x + width > window.innerWidth) x = Math.max(0, x - width);
+      if (y + height > window.innerHeight) y = Math.max(0, y - height);
       menu.element.style.left = x + 'px';
       menu.element.style.top = y + 'px';
-      menu.element.hidden = false;
       menu.open = true;
     },
     closeMenu: function() {
@@ -180,8 +197,14 @@ mergeInto(LibraryManager.library, {
       canvas.addEventListener('webglcontextlost', function(event) {
         event.preventDefault();  // so that the browser gives it back
         TEZMO.lost = true;
+        TEZMO.lostTimer = setTimeout(function() {
+          TEZMO.say('The browser has taken the drawing away (its WebGL context is lost); ' +
+                    'TEZMO draws again as soon as it gives it back.');
+        }, TEZMO.lostPatience);
       });
       canvas.addEventListener('webglcontextrestored', function() {
+        clearTimeout(TEZMO.lostTimer);
+        if (!TEZMO.ended) TEZMO.say('');
         TEZMO.setUpWebgl();
         TEZMO.lost = false;
         TEZMO.needsReshape = true;
@@ -229,20 +252,38 @@ mergeInto(LibraryManager.library, {
         }
         if (entry) TEZMO.choose(entry);
       });
-      // Touch: a long press opens the menu, a tap chooses; the page neither scrolls nor zooms.
+      // Touch: a long press of one finger that stays put opens the menu; a tap on an entry chooses
+      // it, and a tap anywhere else closes it. A second finger, a move of more than a few pixels
+      // or a touch the browser cancels is no long press. The page neither scrolls nor zooms.
       canvas.addEventListener('touchstart', function(event) {
         event.preventDefault();
-        if (menu.open || event.touches.length !== 1 || TEZMO.ended) return;
-        var touch = event.touches[0];
         clearTimeout(menu.pressTimer);
-        menu.pressTimer = setTimeout(function() { TEZMO.openMenu(touch.clientX, touch.clientY); },
-                                     TEZMO.longPress);
+        if (TEZMO.ended) return;
+        if (menu.open) {
+          menu.tapping = true;  // on the picture, beside the menu
+          return;
+        }
+        if (event.touches.length !== 1) return;
+        menu.pressX = event.touches[0].clientX;
+        menu.pressY = event.touches[0].clientY;
+        menu.pressTimer = setTimeout(function() { TEZMO.openMenu(menu.pressX, menu.pressY); }, TEZMO.longPress);
+      }, { passive: false });
+      canvas.addEventListener('touchmove', function(event) {
+        event.preventDefault();
+        var touch = event.touches[0];
+        if (Math.abs(touch.clientX - menu.pressX) + Math.abs(touch.clientY - menu.pressY) > TEZMO.touchSlop)
+          clearTimeout(menu.pressTimer);
       }, { passive: false });
       canvas.addEventListener('touchend', function(event) {
         event.preventDefault();
         clearTimeout(menu.pressTimer);
+        if (menu.open && menu.tapping) TEZMO.closeMenu();
+        menu.tapping = false;
       }, { passive: false });
-      canvas.addEventListener('touchmove', function(event) { event.preventDefault(); }, { passive: false });
+      canvas.addEventListener('touchcancel', function() {
+        clearTimeout(menu.pressTimer);
+        menu.tapping = false;
+      });
       document.addEventListener('touchend', function(event) {
         if (!menu.open || event.target === canvas) return;
         event.preventDefault();
@@ -311,6 +352,7 @@ mergeInto(LibraryManager.library, {
     var entry = document.createElement('div');
     entry.textContent = new TextDecoder('windows-1250').decode(bytes);
     entry.dataset.value = value;
+    entry.setAttribute('role', 'menuitem');
     TEZMO.menu.element.appendChild(entry);
   },
   glutAttachMenu__deps: [],

@@ -289,6 +289,14 @@ class ThePageBehavesAsTheWindow(Page):
         self.assertIn(origin + "/tezmo.wasm", loaded)
         self.assertEqual(self.browser.execute_script(
             "return document.querySelector('link[rel=icon]').href"), origin + "/tezmo.png")
+        # A person may zoom; the picture and the menu say what they are.
+        viewport = self.browser.execute_script("return document.querySelector('meta[name=viewport]').content")
+        self.assertNotIn("user-scalable=no", viewport)
+        self.assertNotIn("maximum-scale", viewport)
+        self.assertTrue(self.canvas().get_attribute("aria-label").startswith("TEZMO"))
+        self.assertEqual(self.canvas().get_attribute("role"), "img")
+        self.assertEqual([entry.get_attribute("role") for entry in
+                          self.browser.find_elements(By.CSS_SELECTOR, "#menu > div")], ["menuitem"] * 3)
         # The page's GLUT is glut.js alone: none of emscripten's own came along.
         self.assertEqual(self.browser.execute_script("return [typeof GLUT, typeof Browser]"),
                          ["undefined", "undefined"])
@@ -360,7 +368,11 @@ class ThePageBehavesAsTheWindow(Page):
             ".getExtension('WEBGL_lose_context'); tezmoContext.loseContext();")
         self.assertTrue(wait_until(lambda: self.browser.execute_script(
             "return document.getElementById('canvas').getContext('webgl').isContextLost()")))
-        self.browser.execute_script("tezmoStep(5); tezmoContext.restoreContext();")
+        # Not given back within a few seconds: the page says so, and draws again when it comes.
+        self.browser.execute_script("tezmoStep(5)")
+        self.assertTrue(wait_until(lambda: "WebGL context is lost" in (self.ended() or "")),
+                        "the page said nothing of the lost context")
+        self.browser.execute_script("tezmoContext.restoreContext();")
         self.assertTrue(wait_until(lambda: not self.browser.execute_script(
             "return document.getElementById('canvas').getContext('webgl').isContextLost()")))
         after = self.step(3)
@@ -368,33 +380,92 @@ class ThePageBehavesAsTheWindow(Page):
         self.assertNotEqual(after.rgb, before.rgb)
         self.assertFalse(self.ended())
 
+    def test_a_new_pixel_ratio_alone_gives_a_sharp_drawing_buffer(self):
+        # As when the window moves to a screen of another scale: only the ratio changes, and the
+        # DevTools protocol's emulation of that sends no event at all.
+        for scale in (1, 2):
+            self.browser.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
+                                         {"width": 1000, "height": 800, "deviceScaleFactor": scale, "mobile": False})
+            if scale == 1:
+                self.assertTrue(wait_until(lambda: self.step(1).width == 800))
+                time.sleep(0.5)  # any event of the first override has come by now
+        picture = self.step(1)
+        self.assertEqual((picture.width, picture.height), (1600, 1200))
+        self.assertGreater(picture.lit_share(), 0.01)
+
+    def test_the_menu_opens_within_the_view_near_its_edges(self):
+        self.browser.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
+                                     {"width": 800, "height": 600, "deviceScaleFactor": 1, "mobile": False})
+        self.step(1)
+        for x, y in ((795, 595), (795, 5), (5, 595), (400, 300)):
+            with self.subTest(at=(x, y)):
+                ActionChains(self.browser).move_to_element_with_offset(self.canvas(), x - 400, y - 300) \
+                    .context_click().perform()
+                self.assertTrue(self.menu_open())
+                outside = self.browser.execute_script(
+                    "return [...document.querySelectorAll('#menu > div')].map(e => e.getBoundingClientRect())"
+                    ".filter(r => r.left < 0 || r.top < 0 || r.right > innerWidth || r.bottom > innerHeight).length")
+                self.assertEqual(outside, 0, "entries outside the view")
+                ActionChains(self.browser).move_to_element_with_offset(self.canvas(), -300, -200).click().perform()
+                self.assertFalse(self.menu_open())
+
 
 class OnATouchScreen(Page):
-    def touch(self, kind, x, y):
-        points = [] if kind == "touchEnd" else [{"x": x, "y": y}]
-        self.browser.execute_cdp_cmd("Input.dispatchTouchEvent", {"type": kind, "touchPoints": points})
+    def touch(self, kind, *points):
+        self.browser.execute_cdp_cmd("Input.dispatchTouchEvent",
+                                     {"type": kind, "touchPoints": [{"x": x, "y": y} for x, y in points]})
 
     def test_long_press_opens_the_menu_and_a_tap_chooses(self):
         self.browser.execute_cdp_cmd("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 1})
         self.step(1)
         # A short tap does nothing.
-        self.touch("touchStart", 400, 300)
-        self.touch("touchEnd", 400, 300)
+        self.touch("touchStart", (400, 300))
+        self.touch("touchEnd")
         time.sleep(0.7)  # longer than a long press: the short tap must not open it late
         self.assertFalse(self.menu_open())
         # Half a second held opens the menu; a tap on an entry chooses it.
-        self.touch("touchStart", 400, 300)
+        self.touch("touchStart", (400, 300))
         self.assertTrue(wait_until(self.menu_open, 2.0), "a long press opened no menu")
-        self.touch("touchEnd", 400, 300)
+        self.touch("touchEnd")
         self.assertTrue(self.menu_open())
         entry = self.browser.execute_script(
             "const r = document.querySelectorAll('#menu > div')[1].getBoundingClientRect();"
             "return [r.left + r.width / 2, r.top + r.height / 2]")
-        self.touch("touchStart", *entry)
-        self.touch("touchEnd", *entry)
+        self.touch("touchStart", entry)
+        self.touch("touchEnd")
         self.assertFalse(self.menu_open())
         self.assertTrue(self.step(1).middle_is_lit(), "the camera does not follow the torus")
         self.assertEqual(self.browser.execute_script("return [scrollX, scrollY]"), [0, 0])
+
+    def test_a_tap_beside_the_open_menu_closes_it_and_chooses_nothing(self):
+        self.browser.execute_cdp_cmd("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 2})
+        self.step(1)
+        self.touch("touchStart", (400, 300))
+        self.assertTrue(wait_until(self.menu_open, 2.0), "a long press opened no menu")
+        self.touch("touchEnd")
+        self.assertTrue(self.menu_open(), "lifting the finger that opened it closed it")
+        self.touch("touchStart", (100, 100))
+        self.touch("touchEnd")
+        self.assertFalse(self.menu_open(), "a tap on the picture left the menu open")
+        self.assertFalse(self.step(1).middle_is_lit(), "the tap chose the follow camera")
+
+    def test_a_second_finger_a_slow_swipe_and_a_cancelled_touch_open_no_menu(self):
+        self.browser.execute_cdp_cmd("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 2})
+        self.step(1)
+        gestures = {
+            "two fingers held": [("touchStart", [(400, 300)]), ("touchStart", [(400, 300), (500, 300)])],
+            "a slow swipe": [("touchStart", [(400, 300)])] + [("touchMove", [(400 + 5 * i, 300)]) for i in range(1, 11)],
+            "a touch the browser cancels": [("touchStart", [(400, 300)]), ("touchCancel", [])],
+        }
+        for name, events in gestures.items():
+            with self.subTest(name):
+                for kind, points in events:
+                    self.touch(kind, *points)
+                    time.sleep(0.05)
+                time.sleep(0.8)  # longer than a long press
+                self.assertFalse(self.menu_open(), name + " opened the menu")
+                if events[-1][0] != "touchCancel":
+                    self.touch("touchEnd")
 
 
 def lighting_case(normal=(0, 0, 1), scale=(1, 1, 1), light=(0, 0, 1, 0), light_ambient=(0, 0, 0),
@@ -484,6 +555,37 @@ class TheLightingIsOpenGLs(unittest.TestCase):
                 self.assertTrue(all(abs(a - b) <= LEVELS for a, b in zip(seen, wanted)),
                                 "%s: %s, not %s" % (what, seen, wanted))
         self.assertEqual([entry["message"] for entry in browser.get_log("browser")], [])
+
+
+class OnAnError(unittest.TestCase):
+    """An exception inside the program's frame, other than its exit: the page's own frames run."""
+
+    def test_it_ends_the_program_once_and_says_so(self):
+        server = serve(PAGE)
+        self.addCleanup(server.server_close)
+        self.addCleanup(server.shutdown)
+        browser = chromium()
+        self.addCleanup(browser.quit)
+        browser.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": """
+            window.tezmoThrows = 0;
+            const draw = WebGLRenderingContext.prototype.drawElements;
+            WebGLRenderingContext.prototype.drawElements = function(...args) {
+              if (window.tezmoBreak) { ++tezmoThrows; throw new Error('drawing failed'); }
+              return draw.apply(this, args);
+            };"""})
+        browser.get("http://127.0.0.1:%d/" % server.server_address[1])
+        self.assertTrue(wait_until(lambda: browser.execute_script(
+            "return document.getElementById('menu').children.length") == 3))
+        browser.execute_script("tezmoBreak = true")
+        self.assertTrue(wait_until(lambda: browser.execute_script(
+            "return !document.getElementById('message').hidden")))
+        time.sleep(0.5)  # thirty frames' time: none of them may run the program again
+        self.assertEqual(browser.find_element(By.ID, "message").text,
+                         "TEZMO stopped on an error. Reload the page to start it again.")
+        self.assertEqual(browser.execute_script("return tezmoThrows"), 1)
+        errors = [entry["message"] for entry in browser.get_log("browser")]
+        self.assertEqual(len(errors), 1, errors)
+        self.assertIn("Uncaught Error: drawing failed", errors[0])
 
 
 class WithoutWebgl(unittest.TestCase):
