@@ -11,7 +11,7 @@ mergeInto(LibraryManager.library, {
     pointerX: 0, pointerY: 0,
     ended: false, lost: false, needsReshape: true, frameRequest: 0, ratio: 1,
     menu: { callback: 0, entries: [], element: null, open: false, button: -1,
-            pressX: 0, pressY: 0, dragging: false, pressTimer: 0, tapping: false },
+            pressX: 0, pressY: 0, dragging: false, pressTimer: 0, tapping: false, fromKeyboard: false },
     longPress: 500,  // ms
     touchSlop: 10,   // CSS pixels a finger may move and still be pressing
 
@@ -173,9 +173,30 @@ mergeInto(LibraryManager.library, {
     },
     closeMenu: function() {
       var menu = TEZMO.menu;
-      if (menu.element) menu.element.hidden = true;
+      if (menu.element) {
+        if (menu.element.contains(document.activeElement)) document.activeElement.blur();
+        TEZMO.light(null);
+        menu.element.hidden = true;
+      }
       menu.open = false;
       menu.dragging = false;
+      menu.fromKeyboard = false;
+    },
+    // From the keyboard the menu opens in the picture's middle, its first entry lit and focused.
+    openMenuFromKeyboard: function() {
+      var menu = TEZMO.menu, box = TEZMO.canvas.getBoundingClientRect();
+      if (!menu.element || !menu.element.children.length) return;
+      TEZMO.openMenu(box.left + box.width / 2, box.top + box.height / 2);
+      menu.fromKeyboard = true;
+      TEZMO.moveInMenu(0);
+    },
+    // Lights the entry `step` after the one lit (the first when none is), round the end.
+    moveInMenu: function(step) {
+      var entries = Array.prototype.slice.call(TEZMO.menu.element.children);
+      var at = entries.indexOf(TEZMO.menu.element.querySelector('.lit'));
+      var next = at < 0 ? 0 : (at + step + entries.length) % entries.length;
+      TEZMO.light(entries[next]);
+      entries[next].focus();
     },
     entryAt: function(x, y) {
       var hit = document.elementFromPoint(x, y);
@@ -209,7 +230,27 @@ mergeInto(LibraryManager.library, {
         TEZMO.lost = false;
         TEZMO.needsReshape = true;
       });
+      // Keys are the program's, but for a context menu's own: the context-menu key or Shift+F10
+      // opens the menu, and while it is open the arrows move between its entries and Enter
+      // chooses the one lit. Escape keeps its meaning, the end of TEZMO.
       window.addEventListener('keydown', function(event) {
+        if (TEZMO.ended) return;
+        if (event.key === 'ContextMenu' || (event.key === 'F10' && event.shiftKey)) {
+          event.preventDefault();
+          if (!menu.open) TEZMO.openMenuFromKeyboard();
+          return;
+        }
+        if (menu.open && (event.key === 'ArrowDown' || event.key === 'ArrowUp')) {
+          event.preventDefault();
+          TEZMO.moveInMenu(event.key === 'ArrowDown' ? 1 : -1);
+          return;
+        }
+        var lit = menu.open && menu.element.querySelector('.lit');
+        if (lit && event.key === 'Enter') {
+          event.preventDefault();
+          TEZMO.choose(lit);
+          return;
+        }
         var key = TEZMO.characterOf(event);
         if (key < 0 || !TEZMO.keyboard) return;  // the browser's own shortcuts stay the browser's
         TEZMO.call(function() {
@@ -221,7 +262,8 @@ mergeInto(LibraryManager.library, {
         TEZMO.pointerY = event.offsetY;
       });
       document.addEventListener('contextmenu', function(event) {
-        if (event.target === canvas || menu.element.contains(event.target)) event.preventDefault();
+        if (event.target === canvas || menu.element.contains(event.target) || menu.fromKeyboard)
+          event.preventDefault();
       });
       // The mouse: press to open, then let go on an entry, or click to open and click one.
       canvas.addEventListener('mousedown', function(event) {
@@ -353,6 +395,7 @@ mergeInto(LibraryManager.library, {
     entry.textContent = new TextDecoder('windows-1250').decode(bytes);
     entry.dataset.value = value;
     entry.setAttribute('role', 'menuitem');
+    entry.tabIndex = -1;  // focused from the keyboard, never by Tab
     TEZMO.menu.element.appendChild(entry);
   },
   glutAttachMenu__deps: [],

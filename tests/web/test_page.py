@@ -343,6 +343,41 @@ class ThePageBehavesAsTheWindow(Page):
         self.assertFalse(self.menu_open())
         self.assertFalse(self.step(1).middle_is_lit())
 
+    def lit_entry(self):
+        return self.browser.execute_script(
+            "const lit = document.querySelector('#menu > div.lit');"
+            "return lit && lit === document.activeElement ? lit.textContent : null")
+
+    def press_context_menu_key(self):
+        for kind in ("rawKeyDown", "keyUp"):
+            self.browser.execute_cdp_cmd("Input.dispatchKeyEvent", {
+                "type": kind, "key": "ContextMenu", "code": "ContextMenu", "windowsVirtualKeyCode": 93})
+
+    def test_the_keyboard_opens_the_menu_and_chooses_in_it(self):
+        self.step(1)
+        # Shift+F10, Down, Enter: the second entry.
+        ActionChains(self.browser).key_down(Keys.SHIFT).send_keys(Keys.F10).key_up(Keys.SHIFT).perform()
+        self.assertTrue(self.menu_open(), "Shift+F10 opened no menu")
+        self.assertEqual(self.lit_entry(), "Pohyb těles")
+        ActionChains(self.browser).send_keys(Keys.ARROW_DOWN).perform()
+        self.assertEqual(self.lit_entry(), "Sleduj torus")
+        ActionChains(self.browser).send_keys(Keys.ENTER).perform()
+        self.assertFalse(self.menu_open())
+        self.assertTrue(self.step(1).middle_is_lit(), "Enter did not choose the follow camera")
+        # The context-menu key; Up from the first goes round to the last, and back.
+        self.press_context_menu_key()
+        self.assertTrue(self.menu_open(), "the context-menu key opened no menu")
+        for expected in ("Exit", "Sleduj torus", "Pohyb těles"):
+            ActionChains(self.browser).send_keys(Keys.ARROW_UP).perform()
+            self.assertEqual(self.lit_entry(), expected)
+        ActionChains(self.browser).send_keys(Keys.ENTER).perform()
+        self.assertFalse(self.step(1).middle_is_lit(), "the overview did not come back")
+        # Escape, with the menu open too, ends TEZMO.
+        self.press_context_menu_key()
+        ActionChains(self.browser).send_keys(Keys.ESCAPE).perform()
+        self.assertEqual(self.ended(), "TEZMO has ended. Reload the page to start it again.")
+        self.assertFalse(self.menu_open())
+
     def test_escape_ends_it(self):
         self.step(5)
         ActionChains(self.browser).send_keys(Keys.ESCAPE).perform()
