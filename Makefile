@@ -14,9 +14,9 @@ TEST_PACKAGES  := $(BUILD_PACKAGES) libgtest-dev libx11-dev zlib1g-dev xvfb xdot
 BENCH_PACKAGES := $(TEST_PACKAGES) libbenchmark-dev
 # The Windows build: Debian's mingw-w64, and dpkg-dev to unpack freeglut's source package;
 # its tests run it under wine and trace it with apitrace.
-WINDOWS_PACKAGES := cmake make dpkg-dev g++-mingw-w64-x86-64-win32 binutils-mingw-w64-x86-64 \
+WINDOWS_PACKAGES := cmake make dpkg-dev python3 g++-mingw-w64-x86-64-win32 binutils-mingw-w64-x86-64 \
                     mingw-w64-x86-64-dev
-WINE_PACKAGES    := $(TEST_PACKAGES) $(WINDOWS_PACKAGES) wine wine64 apitrace
+WINE_PACKAGES    := $(TEST_PACKAGES) $(WINDOWS_PACKAGES) wine wine64 apitrace netpbm icoutils python3-pil
 TOOLCHAIN        := $(CURDIR)/cmake/mingw-w64-x86_64.cmake
 # The Debian package: dpkg-shlibdeps and the checks of what it holds; trying it out needs a
 # fresh Debian system to install it into, and an X server to open its window on.

@@ -1,10 +1,14 @@
 // tezmo.exe, the Windows build, under wine on a private X server: its window, its menu and its
 // keys as a person on Windows uses them, what it prints, and its frames set call for call and
 // picture for picture against the Linux build's.
+#include <X11/Xatom.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <map>
+#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 #include <string>
@@ -258,6 +262,70 @@ TEST_F(WineWindow, KeysOtherThanEscapeAndOtherButtonsDoNothing)
     ASSERT_TRUE(session.session.chooseMenuEntry(1));
     ASSERT_TRUE(session.pressKey("Escape"));
     checkEndedSilently(session.session);
+}
+
+// ---- What Windows shows of the program ------------------------------------------------------
+
+// The images of a window's _NET_WM_ICON, by width: each one width, height, then ARGB pixels.
+std::map<int, std::vector<unsigned long>> iconImagesOf(Window window)
+{
+    std::map<int, std::vector<unsigned long>> images;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(xDisplay(), window, XInternAtom(xDisplay(), "_NET_WM_ICON", False), 0, LONG_MAX,
+                           False, XA_CARDINAL, &type, &format, &count, &after, &data) != Success || !data)
+        return images;
+    const auto* values = reinterpret_cast<const unsigned long*>(data);  // format 32 comes as longs
+    for (unsigned long at = 0; format == 32 && at + 2 <= count;) {
+        const unsigned long width = values[at], height = values[at + 1];
+        if (width == 0 || at + 2 + width * height > count)
+            break;
+        images[static_cast<int>(width)].assign(values + at + 2, values + at + 2 + width * height);
+        at += 2 + width * height;
+    }
+    XFree(data);
+    return images;
+}
+
+// One of packaging/icons' pictures, read by netpbm's PNG reader.
+Image iconPicture(int size)
+{
+    const std::string path = ::testing::TempDir() + "tezmo-icon.ppm";
+    runCommand({"pngtopnm", std::string(TEZMO_ICONS) + "/tezmo-" + std::to_string(size) + ".png"}, path);
+    const Image picture = readPpm(path);
+    std::remove(path.c_str());
+    return picture;
+}
+
+TEST_F(WineWindow, CarriesTezmosIconForTheWindowAndTheTaskbar)
+{
+    // wine's X11 driver puts the window class's icon on the window as _NET_WM_ICON, its large
+    // and small images: what a Windows taskbar and title bar would show.
+    WineSession session;
+    ASSERT_NE(session.window, 0u);
+    std::map<int, std::vector<unsigned long>> images;
+    ASSERT_TRUE(waitUntil([&] { return (images = iconImagesOf(session.window)).size() >= 2; }, patience))
+        << "the window carries " << images.size() << " icon images";
+    for (int size : {32, 16}) {
+        SCOPED_TRACE(std::to_string(size) + " pixels");
+        ASSERT_EQ(images.count(size), 1u) << "no image of this size";
+        const Image expected = iconPicture(size);
+        ASSERT_EQ(expected.width, size);
+        int differing = 0;
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x) {
+                const unsigned long argb = images[size][static_cast<std::size_t>(y * size + x)];
+                const Rgb want = expected.at(x, y);
+                const bool same = (argb >> 24 & 255) == 255 && int(argb >> 16 & 255) == want.red &&
+                                  int(argb >> 8 & 255) == want.green && int(argb & 255) == want.blue;
+                differing += same ? 0 : 1;
+            }
+        EXPECT_EQ(differing, 0) << "pixels unlike TEZMO's icon, out of " << size * size;
+    }
+    ASSERT_TRUE(session.pressKey("Escape"));
+    EXPECT_EQ(session.exitStatus(), 0);
 }
 
 // ---- The same frames as the Linux build -----------------------------------------------------
