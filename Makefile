@@ -18,14 +18,14 @@ WINDOWS_PACKAGES := cmake make dpkg-dev python3 g++-mingw-w64-x86-64-win32 binut
                     mingw-w64-x86-64-dev
 WINE_PACKAGES    := $(TEST_PACKAGES) $(WINDOWS_PACKAGES) wine wine64 apitrace netpbm icoutils python3-pil
 TOOLCHAIN        := $(CURDIR)/cmake/mingw-w64-x86_64.cmake
-# The Debian package: dpkg-shlibdeps and the checks of what it holds; trying it out needs a
-# fresh Debian system to install it into, and an X server to open its window on.
-PACKAGE_PACKAGES := $(BUILD_PACKAGES) dpkg-dev file lintian desktop-file-utils appstream
-TRY_PACKAGES     := $(PACKAGE_PACKAGES) debootstrap xvfb xdotool
+# The Debian package: what debian/control's Build-Depends name, debhelper, git to pack the
+# source, and the checks of what it holds; trying it out needs a fresh Debian system to install
+# it into (where its autopkgtest installs what it needs), and reprotest to build it twice.
+PACKAGE_PACKAGES := $(BUILD_PACKAGES) libgtest-dev libx11-dev zlib1g-dev debhelper dpkg-dev git \
+                    lintian desktop-file-utils appstream
+TRY_PACKAGES     := $(PACKAGE_PACKAGES) debootstrap reprotest disorderfs faketime
 # `make test` as a new user meets it, in a fresh Debian system of its own.
 FRESH_PACKAGES   := debootstrap git
-# Built as Debian builds its own packages: its compiler and linker flags, hardening included.
-DEB_FLAGS         = DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get
 
 # `make build` and `make run` configure the program alone, which needs only the build
 # packages; the other commands install more and configure the tests, the benchmark and the
@@ -131,26 +131,20 @@ test-windows: windows
 	@$(BUILD_ALL)
 	@cd $(BUILD) && ctest -L windows --output-on-failure --no-tests=error
 
-# build/tezmo_VERSION_ARCH.deb, checked by lintian, desktop-file-validate and appstreamcli.
+# build-package/: the Debian source package, and the binary packages dpkg-buildpackage builds
+# from it (the program and its debug symbols), checked by lintian --pedantic,
+# desktop-file-validate and appstreamcli.
 package:
 	@tools/ensure-packages $(PACKAGE_PACKAGES)
-	@cmake -S . -B $(PACKAGE) -DCMAKE_BUILD_TYPE=None -DBUILD_TESTING=OFF \
-	       -DCMAKE_CXX_FLAGS="$$($(DEB_FLAGS) CXXFLAGS) $$($(DEB_FLAGS) CPPFLAGS)" \
-	       -DCMAKE_EXE_LINKER_FLAGS="$$($(DEB_FLAGS) LDFLAGS)" >/dev/null
-	@cmake --build $(PACKAGE) -j $(JOBS) --target tezmo
-	@rm -rf $(PACKAGE)/root && DESTDIR=$(CURDIR)/$(PACKAGE)/root cmake --install $(PACKAGE) --prefix /usr >/dev/null
-	@desktop-file-validate $(PACKAGE)/root/usr/share/applications/tezmo.desktop
-	@appstreamcli validate --no-net --no-color $(PACKAGE)/root/usr/share/metainfo/*.metainfo.xml
-	@mkdir -p $(BUILD) && cd $(PACKAGE) && cpack -B $(CURDIR)/$(BUILD) | grep -v '^CPack: -'
-	@rm -rf $(BUILD)/_CPack_Packages
-	@found=$$(lintian --fail-on error,warning $(BUILD)/tezmo_*.deb 2>&1); status=$$?; \
-	 printf '%s\n' "$$found" | grep -v -e 'root privileges' -e '^$$' || true; exit $$status
+	@tools/debian/build-package $(PACKAGE)
 
-# The package installed into a fresh Debian system made with debootstrap, started from the
-# PATH there, and purged.
+# The package installed into a fresh Debian system made with debootstrap, found on the PATH
+# there, tried in a window by its autopkgtest and purged; then built twice by reprotest with
+# Debian's variations of the build's surroundings, which must give the same packages.
 test-package: package
 	@tools/ensure-packages $(TRY_PACKAGES)
-	@tools/fresh-debian/try-package $(BUILD)/tezmo_*.deb
+	@tools/fresh-debian/try-package $(PACKAGE)
+	@tools/debian/check-reproducible $(PACKAGE)
 
 # build-web/: the page, its program and its notices, ready for any static web server.
 web:

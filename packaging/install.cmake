@@ -1,5 +1,5 @@
-# What `cmake --install` puts in place for a Linux desktop, and the Debian package CPack makes
-# of it (`make package`). The version is the project's own.
+# What `cmake --install` puts in place for a Linux desktop, and what debian/ packages. The
+# version is the project's own.
 include(GNUInstallDirs)
 
 # A publisher sets the ID to a reverse domain name of their own, and the screenshot's address
@@ -22,10 +22,17 @@ set(packaging ${CMAKE_CURRENT_LIST_DIR})
 set(generated ${CMAKE_CURRENT_BINARY_DIR}/packaging)
 file(MAKE_DIRECTORY ${generated})
 
-# The changelog's newest entry must be this version, or the package would say two things.
+# The changelogs' newest entries must be this version, or the package would say two things:
+# the program's own, and the Debian package's, whose revision follows a dash.
 file(STRINGS ${packaging}/changelog newest LIMIT_COUNT 1)
 if(NOT newest MATCHES "^tezmo \\(${PROJECT_VERSION}\\) ")
     message(FATAL_ERROR "packaging/changelog begins with \"${newest}\", not version ${PROJECT_VERSION}")
+endif()
+if(EXISTS ${PROJECT_SOURCE_DIR}/debian/changelog)
+    file(STRINGS ${PROJECT_SOURCE_DIR}/debian/changelog newest LIMIT_COUNT 1)
+    if(NOT newest MATCHES "^tezmo \\(${PROJECT_VERSION}-[0-9]+\\) ")
+        message(FATAL_ERROR "debian/changelog begins with \"${newest}\", not version ${PROJECT_VERSION}")
+    endif()
 endif()
 
 configure_file(${packaging}/tezmo.1 ${generated}/tezmo.1 @ONLY)
@@ -49,26 +56,5 @@ foreach(icon ${icons})
 endforeach()
 install(FILES ${generated}/tezmo.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 # The project's README links pictures and pages that are not installed: the package has its own.
-install(FILES ${packaging}/README ${packaging}/copyright ${generated}/changelog.gz
-        DESTINATION ${CMAKE_INSTALL_DOCDIR})
-
-set(CPACK_GENERATOR DEB)
-set(CPACK_PACKAGE_NAME tezmo)
-set(CPACK_PACKAGE_VENDOR "The TEZMO developers")
-set(CPACK_PACKAGE_CONTACT "The TEZMO developers <tezmo@users.noreply.invalid>")
-set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-set(CPACK_STRIP_FILES ON)
-set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
-set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)  # the dependencies, from the libraries the program links
-set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
-# Below the summary, which is the project's description; CPack indents each line.
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "TEZMO is a small OpenGL animation in one window. A teapot runs around a
-triangle and turns a third of a turn at each corner, a sphere runs along a
-four-cusped star, and a tilted torus circles the vertical axis. Each body
-moves by an exact rule, one step per frame.
-
-A menu on the right mouse button switches between a camera high above the
-scene and a camera that rides along with the torus; Escape ends the program.")
-include(CPack)
+install(FILES ${packaging}/README ${generated}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME copyright)
