@@ -38,7 +38,8 @@ BUILD_ALL      = $(call CONFIGURE,ON) && cmake --build $(BUILD) -j $(JOBS)
 WEB_BUILD     := build-wasm
 WEB_PAGE      := build-web
 WEB_PACKAGES  := cmake make dpkg-dev emscripten python3
-TEST_WEB_PACKAGES := $(TEST_PACKAGES) $(WEB_PACKAGES) chromium chromium-driver python3-selenium
+TEST_WEB_PACKAGES := $(TEST_PACKAGES) $(WEB_PACKAGES) chromium chromium-driver python3-selenium \
+                     firefox-esr python3-websockets webkit2gtk-driver
 # emcc runs on node and needs Debian's node modules (acorn), which another node may not see.
 EMSCRIPTEN_ENV := NODE_PATH=/usr/share/nodejs
 WEB_PORT      ?= 8000
@@ -160,13 +161,16 @@ serve-web: web
 	@echo "TEZMO's page: http://127.0.0.1:$(WEB_PORT)/ (Ctrl+C ends the server)"
 	@/usr/bin/python3 -m http.server --bind 127.0.0.1 --directory build-web $(WEB_PORT)
 
-# The page in headless Chromium on SwiftShader, with real input, against the Linux build's frames,
-# and its lighting case by case.
+# The page with real input, against the Linux build's frames, and its lighting case by case, in
+# three engines: headless Chromium on SwiftShader, Firefox ESR and WebKitGTK.
+WEB_ENGINES := chromium firefox webkit
 test-web: web
 	@tools/ensure-packages $(TEST_WEB_PACKAGES)
 	@$(EMSCRIPTEN_ENV) cmake --build $(WEB_BUILD) -j $(JOBS) --target lighting_cases
 	@$(BUILD_ALL)
-	@/usr/bin/python3 tests/web/test_page.py build-web $(BUILD) $(WEB_BUILD)
+	@for engine in $(WEB_ENGINES); do \
+	     /usr/bin/python3 tests/web/test_page.py --engine $$engine build-web $(BUILD) $(WEB_BUILD) || exit 1; \
+	 done
 
 # dist/: the Debian package, the Windows zip, the source and SHA256SUMS, made from the last
 # commit of a clean work tree, the same bytes every time.

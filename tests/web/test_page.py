@@ -1,17 +1,21 @@
 #!/usr/bin/python3
-"""TEZMO's page in headless Chromium on SwiftShader, driven with real input events through
-chromedriver, set against the Linux build's own frames; and the page's lighting, case by case,
-against colours worked out by hand from OpenGL's lighting equation.
+"""TEZMO's page in a browser engine, driven with real input events, set against the Linux
+build's own frames; and the page's lighting, case by case, against colours worked out by hand
+from OpenGL's lighting equation. The engines: Debian's Chromium (headless, on SwiftShader,
+through chromedriver), Firefox ESR (over WebDriver BiDi) and WebKitGTK (its MiniBrowser,
+through WebKitWebDriver); the last two on a private Xvfb, since they have WebGL only with an X
+display.
 
-    test_page.py PAGE-FOLDER LINUX-BUILD-FOLDER WEB-BUILD-FOLDER [TEST ...]
+    test_page.py [--engine chromium|firefox|webkit] PAGE-FOLDER LINUX-BUILD-FOLDER WEB-BUILD-FOLDER [TEST ...]
 
 WEB-BUILD-FOLDER is emscripten's build, where the lighting cases' program is.
 
-The page is served from its folder on 127.0.0.1. To compare exact frames, a script put into the
-page before its own (the DevTools protocol's addScriptToEvaluateOnNewDocument) holds back
-requestAnimationFrame, so that the test steps the page one frame at a time, and reads the
-picture in the same step, before the browser shows it and clears it. Input comes in between
-frames, as it does on the desktop.
+The page is served from its folder on 127.0.0.1. To compare exact frames, the server puts a
+script of the test's into the page before the page's own: it holds back requestAnimationFrame,
+so that the test steps the page one frame at a time, and reads the picture in the same step,
+before the browser shows it and clears it. Input comes in between frames, as it does on the
+desktop. What a driver cannot do (emulate touch or a pixel ratio, read the console) is skipped
+in that engine, saying why.
 """
 import base64
 import functools
@@ -25,6 +29,7 @@ import tempfile
 import threading
 import time
 import unittest
+import warnings
 
 from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
@@ -33,8 +38,33 @@ from selenium.webdriver.common.actions.action_builder import ActionBuilder
 from selenium.webdriver.common.actions.mouse_button import MouseButton
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
+from selenium.webdriver.remote.command import Command
+
+from bidi_firefox import Firefox
 
 PAGE = LINUX_BUILD = WEB_BUILD = None  # the folders the command line names
+ENGINE = "chromium"
+DISPLAY = None  # the private X server of Firefox and WebKitGTK
+# Selenium's WebKitGTK driver warns of its own use of desired capabilities.
+warnings.filterwarnings("ignore", "desired_capabilities has been deprecated", DeprecationWarning)
+
+# What each engine's driver gives beyond W3C WebDriver's actions and scripts: "console" (the
+# page's console messages and uncaught errors), "pixel ratio" (emulating another device pixel
+# ratio), "touch" (touch events), "touch cancel" (a touch the browser cancels), "context-menu
+# key" (a key W3C WebDriver has no code for),
+# "no webgl" (a browser started without WebGL).
+ABLE = {
+    "chromium": {"console", "pixel ratio", "touch", "touch cancel", "context-menu key", "no webgl"},
+    "firefox": {"console", "pixel ratio", "touch", "no webgl"},
+    "webkit": {"no webgl"},
+}
+UNABLE = {
+    "console": "WebKitWebDriver gives no console messages",
+    "pixel ratio": "WebKitWebDriver cannot emulate a device pixel ratio",
+    "touch": "WebKitWebDriver sends a touch pointer's actions as mouse events, without touch events",
+    "touch cancel": "W3C actions cannot make the browser cancel a touch",
+    "context-menu key": "W3C WebDriver's keys have no context-menu key",
+}
 PATIENCE = 20  # seconds any one condition may take to come true
 
 # Differences between SwiftShader's pictures and Mesa's: the same triangles, lit the same
@@ -154,12 +184,34 @@ def linux_frames(script):
 # ---- The page and the browser ------------------------------------------------------------
 
 class QuietHandler(http.server.SimpleHTTPRequestHandler):
+    preload = ""  # the test's script, put into each page before the page's own scripts
+
     def log_message(self, *args):
         pass
 
+    def do_GET(self):
+        path = self.path.split("?")[0]
+        if self.preload and path == "/tezmo-test.js":
+            self.send_body(self.preload.encode(), "text/javascript")
+        elif self.preload and path.endswith((".html", "/")):
+            name = os.path.join(self.directory, path.lstrip("/") + ("index.html" if path.endswith("/") else ""))
+            with open(name, "rb") as file:
+                page = file.read()
+            self.send_body(page.replace(b"<script ", b'<script src="tezmo-test.js"></script>\n<script ', 1),
+                           "text/html")
+        else:
+            super().do_GET()
 
-def serve(folder, handler_class=QuietHandler):
-    handler = functools.partial(handler_class, directory=folder)
+    def send_body(self, body, kind):
+        self.send_response(200)
+        self.send_header("Content-Type", kind + "; charset=utf-8")
+        self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        self.wfile.write(body)
+
+
+def serve(folder, preload="", handler_class=QuietHandler):
+    handler = functools.partial(type("Handler", (handler_class,), {"preload": preload}), directory=folder)
     server = socketserver.ThreadingTCPServer(("127.0.0.1", 0), handler)
     server.daemon_threads = True
     threading.Thread(target=server.serve_forever, daemon=True).start()
@@ -180,12 +232,66 @@ def chromium(*extra):
     return webdriver.Chrome(service=Service(driver), options=options)
 
 
-class Page(unittest.TestCase):
+def webkit(*extra):
+    options = webdriver.WebKitGTKOptions()
+    options.binary_location = "/usr/lib/%s/webkit2gtk-4.1/MiniBrowser" % multiarch()
+    for argument in ("--automation",) + extra:
+        options.add_argument(argument)
+    return webdriver.WebKitGTK(executable_path=shutil.which("WebKitWebDriver") or "/usr/bin/WebKitWebDriver",
+                               options=options)
+
+
+def multiarch():
+    return subprocess.run(["dpkg-architecture", "-qDEB_HOST_MULTIARCH"], capture_output=True, text=True,
+                          check=True).stdout.strip()
+
+
+def open_browser(without_webgl=False):
+    """The engine under test, its view 1000 x 800 (Chromium's window is that already)."""
+    if ENGINE == "chromium":
+        return chromium(*(("--disable-webgl", "--disable-3d-apis") if without_webgl else ()))
+    if ENGINE == "firefox":
+        browser = Firefox(DISPLAY, {"webgl.disabled": without_webgl})
+    else:
+        browser = webkit(*(("--enable-webgl=false",) if without_webgl else ()))
+    set_view(browser, 1000, 800)
+    return browser
+
+
+def set_view(browser, width, height, ratio=1):
+    """Makes the page's view width x height CSS pixels, at this device pixel ratio."""
+    if ENGINE == "chromium":
+        browser.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
+                                {"width": width, "height": height, "deviceScaleFactor": ratio, "mobile": False})
+    elif ENGINE == "firefox":
+        browser.set_view(width, height, ratio)
+    else:
+        # The window around the view: MiniBrowser's own bars take their share of it.
+        for _ in range(5):
+            inner = browser.execute_script("return [innerWidth, innerHeight]")
+            if inner == [width, height]:
+                break
+            outer = browser.get_window_size()
+            browser.set_window_size(outer["width"] + width - inner[0], outer["height"] + height - inner[1])
+            wait_until(lambda: browser.execute_script("return [innerWidth, innerHeight]") != inner, 2)
+
+
+def console_of(browser):
+    return [entry["message"] for entry in browser.get_log("browser")]
+
+
+class InEngine(unittest.TestCase):
+    def needs(self, ability):
+        if ability not in ABLE[ENGINE]:
+            self.skipTest(UNABLE[ability])
+
+
+class Page(InEngine):
     """One browser for each test, the page loaded with its frames held back."""
 
     @classmethod
     def setUpClass(cls):
-        cls.server = serve(PAGE)
+        cls.server = serve(PAGE, STEPPING)
         cls.address = "http://127.0.0.1:%d/" % cls.server.server_address[1]
 
     @classmethod
@@ -194,16 +300,21 @@ class Page(unittest.TestCase):
         cls.server.server_close()
 
     def setUp(self):
-        self.browser = chromium()
+        self.browser = open_browser()
         self.addCleanup(self.browser.quit)
-        self.browser.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": STEPPING})
         self.browser.get(self.address)
         self.assertTrue(wait_until(lambda: self.browser.execute_script(
             "return document.getElementById('menu').children.length") == 3), "the program did not start")
 
     def tearDown(self):
         # The console stays empty: nothing printed, no WebGL error, no uncaught exception.
-        self.assertEqual([entry["message"] for entry in self.browser.get_log("browser")], [])
+        if "console" in ABLE[ENGINE]:
+            self.assertEqual(console_of(self.browser), [])
+
+    def set_view(self, width, height, ratio=1):
+        if ratio != 1:
+            self.needs("pixel ratio")
+        set_view(self.browser, width, height, ratio)
 
     def step(self, frames):
         """Draws that many frames; the picture of the last."""
@@ -256,9 +367,7 @@ class TheFramesAreTheDesktops(Page):
         seen[141] = self.step(1)
         seen[200] = self.step(59)
         self.choose_by_dragging(0)
-        self.browser.set_window_size(1000, 800)
-        self.browser.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
-                                     {"width": 500, "height": 400, "deviceScaleFactor": 1, "mobile": False})
+        self.set_view(500, 400)
         self.assertTrue(wait_until(lambda: self.browser.execute_script(
             "return document.getElementById('canvas').width") == 500))
         seen[201] = self.step(1)
@@ -302,8 +411,7 @@ class ThePageBehavesAsTheWindow(Page):
                          ["undefined", "undefined"])
 
     def test_sharp_on_a_high_density_screen(self):
-        self.browser.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
-                                     {"width": 1000, "height": 800, "deviceScaleFactor": 2, "mobile": False})
+        self.set_view(1000, 800, 2)
         self.browser.get(self.address)
         self.assertTrue(wait_until(lambda: self.browser.execute_script(
             "const c = document.getElementById('canvas'); return c && c.width === 1600 && c.height === 1200")))
@@ -349,6 +457,10 @@ class ThePageBehavesAsTheWindow(Page):
             "return lit && lit === document.activeElement ? lit.textContent : null")
 
     def press_context_menu_key(self):
+        """The context-menu key where the driver has one, Shift+F10 where it has not."""
+        if "context-menu key" not in ABLE[ENGINE]:
+            ActionChains(self.browser).key_down(Keys.SHIFT).send_keys(Keys.F10).key_up(Keys.SHIFT).perform()
+            return
         for kind in ("rawKeyDown", "keyUp"):
             self.browser.execute_cdp_cmd("Input.dispatchKeyEvent", {
                 "type": kind, "key": "ContextMenu", "code": "ContextMenu", "windowsVirtualKeyCode": 93})
@@ -418,9 +530,9 @@ class ThePageBehavesAsTheWindow(Page):
     def test_a_new_pixel_ratio_alone_gives_a_sharp_drawing_buffer(self):
         # As when the window moves to a screen of another scale: only the ratio changes, and the
         # DevTools protocol's emulation of that sends no event at all.
+        self.needs("pixel ratio")
         for scale in (1, 2):
-            self.browser.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
-                                         {"width": 1000, "height": 800, "deviceScaleFactor": scale, "mobile": False})
+            self.set_view(1000, 800, scale)
             if scale == 1:
                 self.assertTrue(wait_until(lambda: self.step(1).width == 800))
                 time.sleep(0.5)  # any event of the first override has come by now
@@ -429,8 +541,7 @@ class ThePageBehavesAsTheWindow(Page):
         self.assertGreater(picture.lit_share(), 0.01)
 
     def test_the_menu_opens_within_the_view_near_its_edges(self):
-        self.browser.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
-                                     {"width": 800, "height": 600, "deviceScaleFactor": 1, "mobile": False})
+        self.set_view(800, 600)
         self.step(1)
         for x, y in ((795, 595), (795, 5), (5, 595), (400, 300)):
             with self.subTest(at=(x, y)):
@@ -446,12 +557,44 @@ class ThePageBehavesAsTheWindow(Page):
 
 
 class OnATouchScreen(Page):
+    def setUp(self):
+        self.needs("touch")
+        super().setUp()
+
+    fingers_down = 0
+
+    def enable_touch(self, fingers):
+        if ENGINE == "chromium":
+            self.browser.execute_cdp_cmd("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": fingers})
+
     def touch(self, kind, *points):
-        self.browser.execute_cdp_cmd("Input.dispatchTouchEvent",
-                                     {"type": kind, "touchPoints": [{"x": x, "y": y} for x, y in points]})
+        """The DevTools protocol's touch events: every finger on the screen, at each change."""
+        if ENGINE == "chromium":
+            self.browser.execute_cdp_cmd("Input.dispatchTouchEvent",
+                                         {"type": kind, "touchPoints": [{"x": x, "y": y} for x, y in points]})
+            return
+        # Elsewhere, as W3C actions of one touch pointer for each finger, which stay down from
+        # one call to the next.
+        if kind == "touchCancel":
+            self.needs("touch cancel")
+        fingers = []
+        for finger, (x, y) in enumerate(points if kind != "touchEnd" else [(0, 0)] * self.fingers_down):
+            move = {"type": "pointerMove", "x": round(x), "y": round(y), "duration": 0}
+            if kind == "touchEnd":
+                steps = [{"type": "pointerUp", "button": 0}]
+            elif kind == "touchStart" and finger >= self.fingers_down:
+                steps = [move, {"type": "pointerDown", "button": 0}]
+            elif kind == "touchStart":
+                steps = [{"type": "pause", "duration": 0}] * 2
+            else:
+                steps = [move]
+            fingers.append({"type": "pointer", "id": "finger %d" % finger, "parameters": {"pointerType": "touch"},
+                            "actions": steps})
+        self.fingers_down = 0 if kind == "touchEnd" else max(self.fingers_down, len(points))
+        self.browser.execute(Command.W3C_ACTIONS, {"actions": fingers})
 
     def test_long_press_opens_the_menu_and_a_tap_chooses(self):
-        self.browser.execute_cdp_cmd("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 1})
+        self.enable_touch(1)
         self.step(1)
         # A short tap does nothing.
         self.touch("touchStart", (400, 300))
@@ -473,7 +616,7 @@ class OnATouchScreen(Page):
         self.assertEqual(self.browser.execute_script("return [scrollX, scrollY]"), [0, 0])
 
     def test_a_tap_beside_the_open_menu_closes_it_and_chooses_nothing(self):
-        self.browser.execute_cdp_cmd("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 2})
+        self.enable_touch(2)
         self.step(1)
         self.touch("touchStart", (400, 300))
         self.assertTrue(wait_until(self.menu_open, 2.0), "a long press opened no menu")
@@ -485,7 +628,7 @@ class OnATouchScreen(Page):
         self.assertFalse(self.step(1).middle_is_lit(), "the tap chose the follow camera")
 
     def test_a_second_finger_a_slow_swipe_and_a_cancelled_touch_open_no_menu(self):
-        self.browser.execute_cdp_cmd("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 2})
+        self.enable_touch(2)
         self.step(1)
         gestures = {
             "two fingers held": [("touchStart", [(400, 300)]), ("touchStart", [(400, 300), (500, 300)])],
@@ -494,6 +637,8 @@ class OnATouchScreen(Page):
         }
         for name, events in gestures.items():
             with self.subTest(name):
+                if events[-1][0] == "touchCancel":
+                    self.needs("touch cancel")
                 for kind, points in events:
                     self.touch(kind, *points)
                     time.sleep(0.05)
@@ -559,7 +704,7 @@ LIGHTING_CASES = [
 CELL = 20  # pixels each way, as lighting_cases.cpp draws them
 
 
-class TheLightingIsOpenGLs(unittest.TestCase):
+class TheLightingIsOpenGLs(InEngine):
     """The layer's lighting in the page's own vertex shader, case by case."""
 
     def test_every_case_has_the_colour_worked_by_hand(self):
@@ -570,13 +715,12 @@ class TheLightingIsOpenGLs(unittest.TestCase):
         shutil.copy(os.path.join(here, "..", "..", "web", "page", "page.js"), folder)
         for name in ("lighting_cases.js", "lighting_cases.wasm"):
             shutil.copy(os.path.join(WEB_BUILD, "tests", "web", name), folder)
-        server = serve(folder)
+        cases = "window.tezmoCases = %s;" % [values for _, values, _ in LIGHTING_CASES]
+        server = serve(folder, STEPPING + cases)
         self.addCleanup(server.server_close)
         self.addCleanup(server.shutdown)
-        browser = chromium()
+        browser = open_browser()
         self.addCleanup(browser.quit)
-        cases = "window.tezmoCases = %s;" % [values for _, values, _ in LIGHTING_CASES]
-        browser.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": STEPPING + cases})
         browser.get("http://127.0.0.1:%d/lighting_cases.html" % server.server_address[1])
         self.assertTrue(wait_until(lambda: browser.execute_script(
             "return document.getElementById('canvas').width") == CELL * len(LIGHTING_CASES)))
@@ -589,25 +733,25 @@ class TheLightingIsOpenGLs(unittest.TestCase):
                 wanted = tuple(round(255 * value) for value in expected)
                 self.assertTrue(all(abs(a - b) <= LEVELS for a, b in zip(seen, wanted)),
                                 "%s: %s, not %s" % (what, seen, wanted))
-        self.assertEqual([entry["message"] for entry in browser.get_log("browser")], [])
+        if "console" in ABLE[ENGINE]:
+            self.assertEqual(console_of(browser), [])
 
 
-class OnAnError(unittest.TestCase):
+class OnAnError(InEngine):
     """An exception inside the program's frame, other than its exit: the page's own frames run."""
 
     def test_it_ends_the_program_once_and_says_so(self):
-        server = serve(PAGE)
-        self.addCleanup(server.server_close)
-        self.addCleanup(server.shutdown)
-        browser = chromium()
-        self.addCleanup(browser.quit)
-        browser.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": """
+        server = serve(PAGE, """
             window.tezmoThrows = 0;
             const draw = WebGLRenderingContext.prototype.drawElements;
             WebGLRenderingContext.prototype.drawElements = function(...args) {
               if (window.tezmoBreak) { ++tezmoThrows; throw new Error('drawing failed'); }
               return draw.apply(this, args);
-            };"""})
+            };""")
+        self.addCleanup(server.server_close)
+        self.addCleanup(server.shutdown)
+        browser = open_browser()
+        self.addCleanup(browser.quit)
         browser.get("http://127.0.0.1:%d/" % server.server_address[1])
         self.assertTrue(wait_until(lambda: browser.execute_script(
             "return document.getElementById('menu').children.length") == 3))
@@ -618,29 +762,56 @@ class OnAnError(unittest.TestCase):
         self.assertEqual(browser.find_element(By.ID, "message").text,
                          "TEZMO stopped on an error. Reload the page to start it again.")
         self.assertEqual(browser.execute_script("return tezmoThrows"), 1)
-        errors = [entry["message"] for entry in browser.get_log("browser")]
-        self.assertEqual(len(errors), 1, errors)
-        self.assertIn("Uncaught Error: drawing failed", errors[0])
+        if "console" in ABLE[ENGINE]:
+            # Once, as an uncaught error: Chromium writes "Uncaught Error: ...", Firefox "Error: ...".
+            errors = console_of(browser)
+            self.assertEqual(len(errors), 1, errors)
+            self.assertRegex(errors[0], r"(Uncaught )?Error: drawing failed")
 
 
-class WithoutWebgl(unittest.TestCase):
+class WithoutWebgl(InEngine):
     def test_it_says_so(self):
         server = serve(PAGE)
         self.addCleanup(server.server_close)
         self.addCleanup(server.shutdown)
-        browser = chromium("--disable-webgl", "--disable-3d-apis")
+        browser = open_browser(without_webgl=True)
         self.addCleanup(browser.quit)
         browser.get("http://127.0.0.1:%d/" % server.server_address[1])
         self.assertTrue(wait_until(lambda: browser.execute_script(
             "const m = document.getElementById('message'); return !m.hidden")))
         self.assertIn("needs WebGL", browser.find_element(By.ID, "message").text)
-        self.assertEqual([entry["message"] for entry in browser.get_log("browser")], [])
+        if "console" in ABLE[ENGINE]:
+            self.assertEqual(console_of(browser), [])
+
+
+def start_display():
+    """A private Xvfb for the engines that need an X display; its name."""
+    read, write = os.pipe()
+    server = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+                              pass_fds=(write,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write)
+    with os.fdopen(read) as numbers:
+        return server, ":" + numbers.readline().strip()
 
 
 if __name__ == "__main__":
-    PAGE, LINUX_BUILD, WEB_BUILD = (os.path.abspath(folder) for folder in sys.argv[1:4])
-    result = unittest.main(argv=sys.argv[:1] + sys.argv[4:], exit=False, verbosity=2).result
+    arguments = sys.argv[1:]
+    if arguments[:1] == ["--engine"]:
+        ENGINE, arguments = arguments[1], arguments[2:]
+    assert ENGINE in ABLE, "no engine " + ENGINE
+    PAGE, LINUX_BUILD, WEB_BUILD = (os.path.abspath(folder) for folder in arguments[:3])
+    x_server = None
+    if ENGINE != "chromium":
+        x_server, DISPLAY = start_display()
+        os.environ["DISPLAY"] = DISPLAY
+    print("engine: " + ENGINE, file=sys.stderr)
+    result = unittest.main(argv=sys.argv[:1] + arguments[3:], exit=False, verbosity=2).result
+    if x_server:
+        x_server.terminate()
+        x_server.wait()
     # A test with several failed subtests is one failed test.
-    failed = len({getattr(test, "test_case", test).id() for test, _ in result.failures + result.errors})
-    print("%d passed, %d failed" % (result.testsRun - failed, failed))
+    failed = {getattr(test, "test_case", test).id() for test, _ in result.failures + result.errors}
+    skipped = {getattr(test, "test_case", test).id() for test, _ in result.skipped} - failed
+    print("%s: %d passed, %d skipped in part or whole, %d failed"
+          % (ENGINE, result.testsRun - len(failed) - len(skipped), len(skipped), len(failed)))
     sys.exit(1 if failed or not result.testsRun else 0)
