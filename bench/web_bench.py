@@ -231,7 +231,7 @@ def main():
                     assert test_page.wait_until(lambda: fresh.execute_script("return tezmoFirstFrameEnd > 0"))
                     first.append(fresh.execute_script("return tezmoFirstFrameEnd"))
                     fetched.append(fresh.execute_script(
-                        "return performance.getEntriesByName(new URL('tezmo.wasm', location).href)[0].responseEnd"))
+                        "return performance.getEntriesByName(new URL('tezmo.js', location).href)[0].responseEnd"))
                 finally:
                     fresh.quit()
             plain.shutdown()
@@ -268,12 +268,12 @@ def report(busy, rates, first, fetched, draws, triangles, page, explain):
             missed.append((rate, "at 6 x slower, a 95th percentile of %.2f ms, not under %.0f ms"
                            % (figures["TEZMO"][1], TARGET_P95_AT_6)))
     print("  frames/s as it is: " + ", ".join("%s %.0f" % (name, statistics.median(rates[name])) for name in names))
-    print("  TEZMO's first frame, ms after loading began: %.0f (%.0f .. %.0f over %d fresh browsers); tezmo.wasm "
-          "arrived at %.0f" % (statistics.median(first), min(first), max(first), len(first), statistics.median(fetched)))
+    print("  TEZMO's first frame, ms after loading began: %.0f (%.0f .. %.0f over %d fresh browsers); tezmo.js "
+          "(the program, its WebAssembly inside) arrived at %.0f" % (statistics.median(first), min(first), max(first), len(first), statistics.median(fetched)))
     size = sum(os.path.getsize(os.path.join(page, name)) for name in os.listdir(page))
     print("  the page: %d files, %d bytes (at most %d)" % (len(os.listdir(page)), size, PAGE_LIMIT))
     if statistics.median(first) > TARGET_FIRST:
-        missed.append((None, "first frame later than %d ms: %.0f ms until tezmo.wasm arrived, %.0f ms more to compile "
+        missed.append((None, "first frame later than %d ms: %.0f ms until tezmo.js arrived, %.0f ms more to compile "
                        "it, start the program and draw" % (TARGET_FIRST, statistics.median(fetched),
                                                            statistics.median(first) - statistics.median(fetched))))
     if size > PAGE_LIMIT:

@@ -34,7 +34,8 @@ target_link_options(GLUT::GLUT INTERFACE
     -sENVIRONMENT=web -sEXIT_RUNTIME=1 -sFILESYSTEM=0 -sDYNAMIC_EXECUTION=0
     -sINITIAL_MEMORY=16777216 -sALLOW_MEMORY_GROWTH=0 -sTOTAL_STACK=1048576
     -sINCOMING_MODULE_JS_API=canvas,print,printErr,onExit
-    -sEXPORTED_RUNTIME_METHODS=[] -sASSERTIONS=0)
+    -sEXPORTED_RUNTIME_METHODS=[] -sASSERTIONS=0
+    -sSINGLE_FILE=1)
 
 # The page's program is linked again whenever glut.js changes, which the linker reads itself.
 function(tezmo_web_program target)

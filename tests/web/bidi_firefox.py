@@ -121,7 +121,7 @@ class Firefox:
     def execute_script(self, script, *arguments):
         result = self.command("script.callFunction", functionDeclaration="function() {\n%s\n}" % script,
                               arguments=[to_local_value(argument) for argument in arguments],
-                              target={"context": self.context}, awaitPromise=False)
+                              target={"context": self.context}, awaitPromise=True)
         if result["type"] == "exception":
             raise BidiError(result["exceptionDetails"]["text"])
         return self.from_remote_value(result["result"])

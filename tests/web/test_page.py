@@ -45,8 +45,6 @@ from bidi_firefox import Firefox
 PAGE = LINUX_BUILD = WEB_BUILD = None  # the folders the command line names
 ENGINE = "chromium"
 DISPLAY = None  # the private X server of Firefox and WebKitGTK
-# Selenium's WebKitGTK driver warns of its own use of desired capabilities.
-warnings.filterwarnings("ignore", "desired_capabilities has been deprecated", DeprecationWarning)
 
 # What each engine's driver gives beyond W3C WebDriver's actions and scripts: "console" (the
 # page's console messages and uncaught errors), "pixel ratio" (emulating another device pixel
@@ -237,8 +235,10 @@ def webkit(*extra):
     options.binary_location = "/usr/lib/%s/webkit2gtk-4.1/MiniBrowser" % multiarch()
     for argument in ("--automation",) + extra:
         options.add_argument(argument)
-    return webdriver.WebKitGTK(executable_path=shutil.which("WebKitWebDriver") or "/usr/bin/WebKitWebDriver",
-                               options=options)
+    with warnings.catch_warnings():  # Selenium's WebKitGTK driver warns of its own desired capabilities
+        warnings.simplefilter("ignore", DeprecationWarning)
+        return webdriver.WebKitGTK(executable_path=shutil.which("WebKitWebDriver") or "/usr/bin/WebKitWebDriver",
+                                   options=options)
 
 
 def multiarch():
@@ -395,7 +395,9 @@ class ThePageBehavesAsTheWindow(Page):
         loaded = self.browser.execute_script(
             "return performance.getEntriesByType('resource').map(e => e.name)")
         self.assertTrue(all(name.startswith(origin) for name in loaded), loaded)
-        self.assertIn(origin + "/tezmo.wasm", loaded)
+        # The program's WebAssembly is inside tezmo.js, so that the page also runs from its folder.
+        self.assertIn(origin + "/tezmo.js", loaded)
+        self.assertNotIn(origin + "/tezmo.wasm", loaded)
         self.assertEqual(self.browser.execute_script(
             "return document.querySelector('link[rel=icon]').href"), origin + "/tezmo.png")
         # A person may zoom; the picture and the menu say what they are.
@@ -713,8 +715,7 @@ class TheLightingIsOpenGLs(InEngine):
         here = os.path.dirname(os.path.abspath(__file__))
         shutil.copy(os.path.join(here, "lighting_cases.html"), folder)
         shutil.copy(os.path.join(here, "..", "..", "web", "page", "page.js"), folder)
-        for name in ("lighting_cases.js", "lighting_cases.wasm"):
-            shutil.copy(os.path.join(WEB_BUILD, "tests", "web", name), folder)
+        shutil.copy(os.path.join(WEB_BUILD, "tests", "web", "lighting_cases.js"), folder)  # its WebAssembly inside
         cases = "window.tezmoCases = %s;" % [values for _, values, _ in LIGHTING_CASES]
         server = serve(folder, STEPPING + cases)
         self.addCleanup(server.server_close)
@@ -767,6 +768,33 @@ class OnAnError(InEngine):
             errors = console_of(browser)
             self.assertEqual(len(errors), 1, errors)
             self.assertRegex(errors[0], r"(Uncaught )?Error: drawing failed")
+
+
+class FromItsFolder(InEngine):
+    """The page opened as a file, from the folder its zip unpacks to: nothing is fetched, since
+    the program's WebAssembly is inside tezmo.js, and it draws."""
+
+    def test_it_runs_from_a_file_address(self):
+        browser = open_browser()
+        self.addCleanup(browser.quit)
+        browser.get("file://" + os.path.join(PAGE, "index.html"))
+        self.assertTrue(wait_until(lambda: browser.execute_script(
+            "return document.getElementById('menu').children.length") == 3), "the program did not start")
+        # Read in a frame callback after the page's own, before the frame is shown.
+        started, message, lit = browser.execute_script("""
+            return new Promise(done => requestAnimationFrame(() => {
+              const canvas = document.getElementById('canvas'), gl = canvas.getContext('webgl');
+              const pixels = new Uint8Array(4 * canvas.width * canvas.height);
+              gl.readPixels(0, 0, canvas.width, canvas.height, gl.RGBA, gl.UNSIGNED_BYTE, pixels);
+              let lit = 0;
+              for (let i = 0; i < pixels.length; i += 4) if (pixels[i] + pixels[i + 1] + pixels[i + 2] > 30) ++lit;
+              const message = document.getElementById('message');
+              done([location.protocol, message.hidden ? '' : message.textContent, lit / (canvas.width * canvas.height)]);
+            }));""")
+        self.assertEqual((started, message), ("file:", ""))
+        self.assertGreater(lit, 0.01, "nothing drawn")
+        if "console" in ABLE[ENGINE]:
+            self.assertEqual(console_of(browser), [])
 
 
 class WithoutWebgl(InEngine):
