@@ -60,6 +60,20 @@ class FirefoxElement(WebElement):
         return self.parent.execute_script("return arguments[0].innerText", self)
 
 
+class SwitchTo:
+    """Scripts run in an iframe's document, or in the top one again, as Selenium's switch_to."""
+
+    def __init__(self, browser):
+        self.browser = browser
+
+    def frame(self, element):
+        window = self.browser.execute_script("return arguments[0].contentWindow", element)
+        self.browser.context = window["value"]["context"]
+
+    def default_content(self):
+        self.browser.context = self.browser.top
+
+
 class Firefox:
     def __init__(self, display, prefs=None, width=1000, height=800):
         """A new Firefox on this X display, in a profile of its own with these preferences."""
@@ -88,7 +102,7 @@ class Firefox:
         self.drain = subprocess.Popen(["cat"], stdin=self.process.stderr, stdout=subprocess.DEVNULL)
         self.socket = self.run(websockets.connect(address + "/session", max_size=None))
         self.capabilities = self.command("session.new", capabilities={})["capabilities"]
-        self.context = self.command("browsingContext.getTree")["contexts"][0]["context"]
+        self.top = self.context = self.command("browsingContext.getTree")["contexts"][0]["context"]
         self.command("session.subscribe", events=["log.entryAdded"])
 
     def run(self, coroutine):
@@ -150,6 +164,10 @@ class Firefox:
     def find_elements(self, by, value):
         selector = "#" + value if by == "id" else value
         return self.execute_script("return [...document.querySelectorAll(arguments[0])]", selector)
+
+    @property
+    def switch_to(self):
+        return SwitchTo(self)
 
     def execute(self, command, parameters=None):
         """Selenium's ActionChains and ActionBuilder send their W3C actions here."""

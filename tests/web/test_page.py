@@ -492,6 +492,28 @@ class ThePageBehavesAsTheWindow(Page):
         self.assertEqual(self.ended(), "TEZMO has ended. Reload the page to start it again.")
         self.assertFalse(self.menu_open())
 
+    def test_keys_reach_it_in_another_sites_frame_after_a_click(self):
+        # Another site (another port is another origin) shows the page in an iframe.
+        host = tempfile.mkdtemp(prefix="tezmo-host-")
+        self.addCleanup(shutil.rmtree, host)
+        with open(os.path.join(host, "index.html"), "w") as file:
+            file.write('<!doctype html><title>another site</title><link rel="icon" href="data:,">'
+                       '<p>TEZMO, embedded:</p>'
+                       '<iframe src="%s" width="820" height="620"></iframe>' % self.address)
+        server = serve(host)
+        self.addCleanup(server.server_close)
+        self.addCleanup(server.shutdown)
+        self.browser.get("http://localhost:%d/" % server.server_address[1])
+        frame = self.browser.find_element(By.TAG_NAME, "iframe")
+        self.browser.switch_to.frame(frame)
+        self.assertTrue(wait_until(lambda: self.browser.execute_script(
+            "return document.getElementById('menu').children.length") == 3), "the program did not start")
+        self.browser.execute_script("tezmoStep(5)")
+        ActionChains(self.browser).move_to_element(self.canvas()).click().send_keys(Keys.ESCAPE).perform()
+        self.assertTrue(wait_until(lambda: self.ended() == "TEZMO has ended. Reload the page to start it again."),
+                        "Escape did not reach the program in the frame")
+        self.browser.switch_to.default_content()
+
     def test_escape_ends_it(self):
         self.step(5)
         ActionChains(self.browser).send_keys(Keys.ESCAPE).perform()
