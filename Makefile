@@ -162,8 +162,11 @@ serve-web: web
 	@/usr/bin/python3 -m http.server --bind 127.0.0.1 --directory build-web $(WEB_PORT)
 
 # The page with real input, against the Linux build's frames, and its lighting case by case, in
-# three engines: headless Chromium on SwiftShader, Firefox ESR and WebKitGTK.
+# three engines: headless Chromium on SwiftShader, Firefox ESR and WebKitGTK; then Lighthouse's
+# accessibility, best-practices and SEO scores, Lighthouse installed from npm into
+# build-lighthouse/ for the test alone (version 13 wants a newer Node than Debian's).
 WEB_ENGINES := chromium firefox webkit
+LIGHTHOUSE_VERSION := 12.2.3
 test-web: web
 	@tools/ensure-packages $(TEST_WEB_PACKAGES)
 	@$(EMSCRIPTEN_ENV) cmake --build $(WEB_BUILD) -j $(JOBS) --target lighting_cases
@@ -171,6 +174,10 @@ test-web: web
 	@for engine in $(WEB_ENGINES); do \
 	     /usr/bin/python3 tests/web/test_page.py --engine $$engine build-web $(BUILD) $(WEB_BUILD) || exit 1; \
 	 done
+	@command -v npm >/dev/null || tools/ensure-packages npm
+	@[ -f build-lighthouse/node_modules/lighthouse/package.json ] || \
+	 npm install --prefix build-lighthouse --no-save --no-audit --no-fund --silent lighthouse@$(LIGHTHOUSE_VERSION)
+	@/usr/bin/python3 tests/web/lighthouse_scores.py build-web build-lighthouse/node_modules/.bin/lighthouse
 
 # dist/: the Debian package, the Windows zip, the source and SHA256SUMS, made from the last
 # commit of a clean work tree, the same bytes every time.
@@ -186,4 +193,4 @@ test-release:
 	@tools/release/check-release $(BUILD)
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE) $(WINDOWS) $(PACKAGE) $(WEB_BUILD) build-web build-bench build-release dist
+	rm -rf $(BUILD) $(SANITIZE) $(WINDOWS) $(PACKAGE) $(WEB_BUILD) build-web build-bench build-lighthouse build-release dist
