@@ -110,7 +110,7 @@ class IsolatedHandler(test_page.QuietHandler):
 
 
 def serve(folder):
-    server = test_page.serve(folder, IsolatedHandler)
+    server = test_page.serve(folder, handler_class=IsolatedHandler)
     return server, "http://127.0.0.1:%d/" % server.server_address[1]
 
 
