@@ -412,6 +412,20 @@ class ThePageBehavesAsTheWindow(Page):
         self.assertEqual(self.browser.execute_script("return [typeof GLUT, typeof Browser]"),
                          ["undefined", "undefined"])
 
+    def test_a_change_of_the_height_alone_reshapes(self):
+        self.step(1)
+        for width, height in ((1000, 500), (1000, 800)):
+            self.set_view(width, height)
+            wanted = [min(width, 800), min(height, 600)]
+            self.assertTrue(wait_until(lambda: self.browser.execute_script(
+                "const c = document.getElementById('canvas'); return [c.width, c.height]") == wanted),
+                "the drawing buffer is not %d x %d" % tuple(wanted))
+            picture = self.step(1)
+            self.assertEqual([picture.width, picture.height], wanted)
+            viewport = self.browser.execute_script(
+                "return [...document.getElementById('canvas').getContext('webgl').getParameter(0x0BA2)]")
+            self.assertEqual(viewport, [0, 0] + wanted, "the program was not reshaped")
+
     def test_sharp_on_a_high_density_screen(self):
         self.set_view(1000, 800, 2)
         self.browser.get(self.address)
@@ -446,9 +460,15 @@ class ThePageBehavesAsTheWindow(Page):
         after = self.step(1)
         self.assertFalse(after.middle_is_lit(), "the camera changed")
         self.assertNotEqual(after.rgb, before.rgb, "the animation stopped")
-        # A right click opens the menu, a click elsewhere closes it and chooses nothing.
+        # A right click opens the menu, and not the browser's own; a click elsewhere closes it and
+        # chooses nothing.
+        self.browser.execute_script(
+            "window.tezmoContextMenus = [];"
+            "window.addEventListener('contextmenu', e => tezmoContextMenus.push(e.defaultPrevented));")
         ActionChains(self.browser).move_to_element(self.canvas()).context_click().perform()
         self.assertTrue(self.menu_open())
+        self.assertEqual(self.browser.execute_script("return tezmoContextMenus"), [True],
+                         "the browser's own context menu was let through")
         ActionChains(self.browser).move_to_element_with_offset(self.canvas(), 300, 250).click().perform()
         self.assertFalse(self.menu_open())
         self.assertFalse(self.step(1).middle_is_lit())
