@@ -75,9 +75,13 @@ test-fresh:
 # would refuse by default. Leaks inside the GL driver and Xlib are suppressed by library (see
 # tests/lsan.supp); Mesa unloads its driver before the leak check runs, so the program under
 # test gets the driver preloaded, which keeps it mapped and its leaks named. The driver is
-# looked up when the suite runs, after the packages are installed.
+# looked up when the suite runs, after the packages are installed. ASan keeps freed memory aside
+# to catch its use after free (its quarantine, 256 MB unless told); freeglut frees and allocates
+# its sphere's and torus's arrays, some 70 KB, every frame, so a quarantine that large churns
+# for minutes and the suite's test of memory that stays flat would weigh ASan's bookkeeping.
+# 16 MB still holds the memory freed over the last two hundred frames and more.
 GL_DRIVER    := $$(ls /usr/lib/*/dri/swrast_dri.so /usr/lib/dri/swrast_dri.so 2>/dev/null | head -n 1)
-SANITIZE_ENV := ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=1 \
+SANITIZE_ENV := ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=1:quarantine_size_mb=16 \
                 TEZMO_TEST_PRELOAD=$(GL_DRIVER) \
                 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
                 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
