@@ -285,6 +285,19 @@ class InEngine(unittest.TestCase):
         if ability not in ABLE[ENGINE]:
             self.skipTest(UNABLE[ability])
 
+    def serve(self, folder, preload=""):
+        """The folder on 127.0.0.1 for this test alone; its address."""
+        server = serve(folder, preload)
+        self.addCleanup(server.server_close)
+        self.addCleanup(server.shutdown)
+        return "http://127.0.0.1:%d/" % server.server_address[1]
+
+    def open_browser(self, without_webgl=False):
+        """The engine under test, for this test alone."""
+        browser = open_browser(without_webgl)
+        self.addCleanup(browser.quit)
+        return browser
+
 
 class Page(InEngine):
     """One browser for each test, the page loaded with its frames held back."""
@@ -300,8 +313,7 @@ class Page(InEngine):
         cls.server.server_close()
 
     def setUp(self):
-        self.browser = open_browser()
-        self.addCleanup(self.browser.quit)
+        self.browser = self.open_browser()
         self.browser.get(self.address)
         self.assertTrue(wait_until(lambda: self.browser.execute_script(
             "return document.getElementById('menu').children.length") == 3), "the program did not start")
@@ -520,10 +532,7 @@ class ThePageBehavesAsTheWindow(Page):
             file.write('<!doctype html><title>another site</title><link rel="icon" href="data:,">'
                        '<p>TEZMO, embedded:</p>'
                        '<iframe src="%s" width="820" height="620"></iframe>' % self.address)
-        server = serve(host)
-        self.addCleanup(server.server_close)
-        self.addCleanup(server.shutdown)
-        self.browser.get("http://localhost:%d/" % server.server_address[1])
+        self.browser.get(self.serve(host).replace("127.0.0.1", "localhost"))
         frame = self.browser.find_element(By.TAG_NAME, "iframe")
         self.browser.switch_to.frame(frame)
         self.assertTrue(wait_until(lambda: self.browser.execute_script(
@@ -759,12 +768,9 @@ class TheLightingIsOpenGLs(InEngine):
         shutil.copy(os.path.join(here, "..", "..", "web", "page", "page.js"), folder)
         shutil.copy(os.path.join(WEB_BUILD, "tests", "web", "lighting_cases.js"), folder)  # its WebAssembly inside
         cases = "window.tezmoCases = %s;" % [values for _, values, _ in LIGHTING_CASES]
-        server = serve(folder, STEPPING + cases)
-        self.addCleanup(server.server_close)
-        self.addCleanup(server.shutdown)
-        browser = open_browser()
-        self.addCleanup(browser.quit)
-        browser.get("http://127.0.0.1:%d/lighting_cases.html" % server.server_address[1])
+        address = self.serve(folder, STEPPING + cases)
+        browser = self.open_browser()
+        browser.get(address + "lighting_cases.html")
         self.assertTrue(wait_until(lambda: browser.execute_script(
             "return document.getElementById('canvas').width") == CELL * len(LIGHTING_CASES)))
         width, height, text = browser.execute_script("tezmoStep(1); return tezmoPicture();")
@@ -784,18 +790,15 @@ class OnAnError(InEngine):
     """An exception inside the program's frame, other than its exit: the page's own frames run."""
 
     def test_it_ends_the_program_once_and_says_so(self):
-        server = serve(PAGE, """
+        address = self.serve(PAGE, """
             window.tezmoThrows = 0;
             const draw = WebGLRenderingContext.prototype.drawElements;
             WebGLRenderingContext.prototype.drawElements = function(...args) {
               if (window.tezmoBreak) { ++tezmoThrows; throw new Error('drawing failed'); }
               return draw.apply(this, args);
             };""")
-        self.addCleanup(server.server_close)
-        self.addCleanup(server.shutdown)
-        browser = open_browser()
-        self.addCleanup(browser.quit)
-        browser.get("http://127.0.0.1:%d/" % server.server_address[1])
+        browser = self.open_browser()
+        browser.get(address)
         self.assertTrue(wait_until(lambda: browser.execute_script(
             "return document.getElementById('menu').children.length") == 3))
         browser.execute_script("tezmoBreak = true")
@@ -817,8 +820,7 @@ class FromItsFolder(InEngine):
     the program's WebAssembly is inside tezmo.js, and it draws."""
 
     def test_it_runs_from_a_file_address(self):
-        browser = open_browser()
-        self.addCleanup(browser.quit)
+        browser = self.open_browser()
         browser.get("file://" + os.path.join(PAGE, "index.html"))
         self.assertTrue(wait_until(lambda: browser.execute_script(
             "return document.getElementById('menu').children.length") == 3), "the program did not start")
@@ -841,12 +843,8 @@ class FromItsFolder(InEngine):
 
 class WithoutWebgl(InEngine):
     def test_it_says_so(self):
-        server = serve(PAGE)
-        self.addCleanup(server.server_close)
-        self.addCleanup(server.shutdown)
-        browser = open_browser(without_webgl=True)
-        self.addCleanup(browser.quit)
-        browser.get("http://127.0.0.1:%d/" % server.server_address[1])
+        browser = self.open_browser(without_webgl=True)
+        browser.get(self.serve(PAGE))
         self.assertTrue(wait_until(lambda: browser.execute_script(
             "const m = document.getElementById('message'); return !m.hidden")))
         self.assertIn("needs WebGL", browser.find_element(By.ID, "message").text)
