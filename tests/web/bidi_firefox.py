@@ -185,6 +185,7 @@ class Firefox:
     def get_log(self, kind):
         """What reached the console since last asked, Chromium's way: one message each."""
         assert kind == "browser"
+        # A round trip first: the entries Firefox sent before its answer are read on the way.
         self.command("script.evaluate", expression="0", target={"context": self.context}, awaitPromise=False)
         entries, self.log = self.log, []
         return [{"message": entry.get("text") or "", "level": entry.get("level"), "type": entry.get("type")}
