@@ -26,6 +26,8 @@ PACKAGE_PACKAGES := $(BUILD_PACKAGES) libgtest-dev libx11-dev zlib1g-dev debhelp
 TRY_PACKAGES     := $(PACKAGE_PACKAGES) debootstrap reprotest disorderfs faketime
 # `make test` as a new user meets it, in a fresh Debian system of its own.
 FRESH_PACKAGES   := debootstrap git
+# The release of the fresh systems that test-fresh and test-package make: 12, 13 or unstable.
+DEBIAN ?= 12
 
 # `make build` and `make run` configure the program alone, which needs only the build
 # packages; the other commands install more and configure the tests, the benchmark and the
@@ -66,9 +68,10 @@ test:
 
 # The suite in a fresh Debian system made with debootstrap, from a clone of the last commit, with
 # only build-essential and git installed there first: what a used machine hides fails here.
+# `make test-fresh DEBIAN=13` makes it a Debian 13.
 test-fresh:
 	@tools/ensure-packages $(FRESH_PACKAGES)
-	@tools/fresh-debian/run-tests .
+	@TEZMO_DEBIAN=$(DEBIAN) tools/fresh-debian/run-tests .
 
 # The whole suite once more, built with AddressSanitizer and UndefinedBehaviorSanitizer. The
 # frame probe is preloaded ahead of the sanitizer runtime, which is safe here but which ASan
@@ -143,12 +146,13 @@ package:
 	@tools/ensure-packages $(PACKAGE_PACKAGES)
 	@tools/debian/build-package $(PACKAGE)
 
-# The package installed into a fresh Debian system made with debootstrap, found on the PATH
-# there, tried in a window by its autopkgtest and purged; then built twice by reprotest with
-# Debian's variations of the build's surroundings, which must give the same packages.
+# The package installed into a fresh Debian system made with debootstrap (of release DEBIAN),
+# found on the PATH there, tried in a window by its autopkgtest and purged; then built twice by
+# reprotest with Debian's variations of the build's surroundings, which must give the same
+# packages.
 test-package: package
 	@tools/ensure-packages $(TRY_PACKAGES)
-	@tools/fresh-debian/try-package $(PACKAGE)
+	@TEZMO_DEBIAN=$(DEBIAN) tools/fresh-debian/try-package $(PACKAGE)
 	@tools/debian/check-reproducible $(PACKAGE)
 
 # build-web/: the page, its program and its notices, ready for any static web server.

@@ -1,5 +1,6 @@
-# A throwaway Debian system, as a person's fresh one: made with debootstrap, with this machine's
-# package sources, used through chroot and removed afterwards. Sourced by the scripts beside it.
+# A throwaway Debian system, as a person's fresh one: made with debootstrap from this machine's
+# Debian mirror, used through chroot and removed afterwards. Sourced by the scripts beside it.
+# Its release is TEZMO_DEBIAN: 12 (bookworm, the default), 13 (trixie) or unstable (sid).
 #
 #   fresh_debian_make      makes it in $fresh_root (set by fresh_debian_make) and mounts /proc
 #   fresh_debian_mount     mounts a file system there: fresh_debian_mount TYPE-OR-BIND SOURCE PATH
@@ -7,8 +8,12 @@
 #   fresh_debian_fail      says what failed, with the end of the last log, and exits
 # The system is unmounted and removed when the script exits, however it exits.
 
-. /etc/os-release
-fresh_suite=${VERSION_CODENAME:?this is not a Debian system with a release name}
+case "${TEZMO_DEBIAN:-12}" in
+    12 | bookworm) fresh_suite=bookworm ;;
+    13 | trixie) fresh_suite=trixie ;;
+    unstable | sid) fresh_suite=sid ;;
+    *) echo "$(basename "$0"): TEZMO_DEBIAN=$TEZMO_DEBIAN: give 12, 13 or unstable" >&2; exit 2 ;;
+esac
 fresh_root=""
 fresh_mounts=""  # innermost last
 
@@ -39,13 +44,22 @@ fresh_debian_run() {
         DEBIAN_FRONTEND=noninteractive "$@"
 }
 
+# The first address among the package sources given whose path matches the pattern: deb822
+# "URIs:" lines and one-line "deb" entries alike.
+fresh_debian_mirror() {
+    printf '%s\n' "$1" | awk -v pattern="$2" '
+        $1 == "URIs:" { for (i = 2; i <= NF; i++) if ($i ~ pattern) { print $i; exit } }
+        $1 == "deb" { address = ($2 ~ /^\[/) ? $3 : $2; if (address ~ pattern) { print address; exit } }'
+}
+
 fresh_debian_make() {
     # debootstrap, mount and chroot act on the whole system.
     [ "$(id -u)" -eq 0 ] || fresh_debian_fail "a fresh Debian system is made as root: run this command as root"
-    # This machine's own Debian mirror: the first address in its package sources.
-    mirror=$(sed -n 's/^URIs:[[:space:]]*//p' /etc/apt/sources.list.d/*.sources 2>/dev/null | head -n 1)
-    [ -n "$mirror" ] || mirror=$(awk '$1 == "deb" { print ($2 ~ /^\[/ ? $3 : $2); exit }' \
-                                     /etc/apt/sources.list /etc/apt/sources.list.d/*.list 2>/dev/null)
+    # This machine's own Debian mirror and security mirror: the addresses in its package sources
+    # that serve the release it runs and that release's security updates.
+    sources=$(cat /etc/apt/sources.list /etc/apt/sources.list.d/*.list /etc/apt/sources.list.d/*.sources 2>/dev/null || true)
+    mirror=$(fresh_debian_mirror "$sources" '/debian$')
+    security=$(fresh_debian_mirror "$sources" '/debian-security$')
     [ -n "$mirror" ] || fresh_debian_fail "no Debian mirror in this machine's package sources"
 
     fresh_root=$(mktemp -d /var/tmp/tezmo-debian-XXXXXX)
@@ -55,9 +69,23 @@ fresh_debian_make() {
     debootstrap --variant=minbase "$fresh_suite" "$fresh_root" "$mirror" >"$fresh_root.log" 2>&1 ||
         fresh_debian_fail "debootstrap failed"
     fresh_debian_mount proc proc /proc
-    # The same package sources as this machine, security updates included.
-    cp /etc/apt/sources.list.d/*.sources "$fresh_root/etc/apt/sources.list.d/" 2>/dev/null || true
-    [ -f /etc/apt/sources.list ] && cp /etc/apt/sources.list "$fresh_root/etc/apt/sources.list"
+    # The release's own package sources, its updates and security updates included (unstable has
+    # neither), from the same mirrors. A mirror may serve unstable as it stood some weeks ago,
+    # under a Release file past its Valid-Until date; unstable is the one taken that way.
+    {
+        echo "Types: deb"; echo "URIs: $mirror"
+        if [ "$fresh_suite" = sid ]; then
+            echo "Suites: sid"; echo "Check-Valid-Until: no"
+        else
+            echo "Suites: $fresh_suite $fresh_suite-updates"
+        fi
+        echo "Components: main"; echo "Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg"
+        if [ -n "$security" ] && [ "$fresh_suite" != sid ]; then
+            echo; echo "Types: deb"; echo "URIs: $security"; echo "Suites: $fresh_suite-security"
+            echo "Components: main"; echo "Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg"
+        fi
+    } >"$fresh_root/etc/apt/sources.list.d/debian.sources"
+    rm -f "$fresh_root/etc/apt/sources.list"
     fresh_debian_run apt-get update -qq >"$fresh_root.log" 2>&1 ||
         fresh_debian_fail "apt-get update failed in the fresh system"
 }
