@@ -68,10 +68,11 @@ test:
 
 # The suite in a fresh Debian system made with debootstrap, from a clone of the last commit, with
 # only build-essential and git installed there first: what a used machine hides fails here.
-# `make test-fresh DEBIAN=13` makes it a Debian 13.
+# `make test-fresh DEBIAN=13` makes it a Debian 13; FRESH_TARGETS names other commands to run there.
+FRESH_TARGETS ?= test
 test-fresh:
 	@tools/ensure-packages $(FRESH_PACKAGES)
-	@TEZMO_DEBIAN=$(DEBIAN) tools/fresh-debian/run-tests .
+	@TEZMO_DEBIAN=$(DEBIAN) tools/fresh-debian/run-tests . $(FRESH_TARGETS)
 
 # The whole suite once more, built with AddressSanitizer and UndefinedBehaviorSanitizer. The
 # frame probe is preloaded ahead of the sanitizer runtime, which is safe here but which ASan
