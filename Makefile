@@ -7,7 +7,7 @@ PACKAGE  := build-package
 JOBS     := $(shell nproc 2>/dev/null || echo 2)
 
 # What building needs, what the tests need on top, and what the benchmark needs on top of that.
-BUILD_PACKAGES := cmake g++ make pkg-config freeglut3-dev libglu1-mesa-dev libgl-dev
+BUILD_PACKAGES := cmake g++ make libglut-dev libglu1-mesa-dev libgl-dev
 TEST_PACKAGES  := $(BUILD_PACKAGES) libgtest-dev libx11-dev zlib1g-dev xvfb xdotool openbox \
                   weston xwayland \
                   libgl1-mesa-dri
@@ -106,7 +106,7 @@ bench: windows web
 	@command -v npm >/dev/null || tools/ensure-packages npm
 	@[ -f build-bench/node_modules/three/package.json ] || \
 	 npm install --prefix build-bench --no-save --no-audit --no-fund --silent three@$(THREE_VERSION)
-	@$(BUILD_ALL)
+	@$(call CONFIGURE,ON -DTEZMO_MOTION_BENCH=ON) && cmake --build $(BUILD) -j $(JOBS)
 	@./$(BUILD)/bench/frame_bench
 	@echo
 	@./$(BUILD)/bench/wine_bench

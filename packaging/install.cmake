@@ -23,14 +23,15 @@ set(generated ${CMAKE_CURRENT_BINARY_DIR}/packaging)
 file(MAKE_DIRECTORY ${generated})
 
 # The changelogs' newest entries must be this version, or the package would say two things:
-# the program's own, and the Debian package's, whose revision follows a dash.
+# the program's own, and the Debian package's, whose revision follows a dash (after +ds, which
+# marks its orig tarball as repacked: see debian/copyright).
 file(STRINGS ${packaging}/changelog newest LIMIT_COUNT 1)
 if(NOT newest MATCHES "^tezmo \\(${PROJECT_VERSION}\\) ")
     message(FATAL_ERROR "packaging/changelog begins with \"${newest}\", not version ${PROJECT_VERSION}")
 endif()
 if(EXISTS ${PROJECT_SOURCE_DIR}/debian/changelog)
     file(STRINGS ${PROJECT_SOURCE_DIR}/debian/changelog newest LIMIT_COUNT 1)
-    if(NOT newest MATCHES "^tezmo \\(${PROJECT_VERSION}-[0-9]+\\) ")
+    if(NOT newest MATCHES "^tezmo \\(${PROJECT_VERSION}(\\+ds)?-[0-9]+\\) ")
         message(FATAL_ERROR "debian/changelog begins with \"${newest}\", not version ${PROJECT_VERSION}")
     endif()
 endif()
