@@ -18,10 +18,12 @@ WINDOWS_PACKAGES := cmake make dpkg-dev python3 g++-mingw-w64-x86-64-win32 binut
                     mingw-w64-x86-64-dev
 WINE_PACKAGES    := $(TEST_PACKAGES) $(WINDOWS_PACKAGES) wine wine64 apitrace netpbm icoutils python3-pil
 TOOLCHAIN        := $(CURDIR)/cmake/mingw-w64-x86_64.cmake
-# The Debian package: what debian/control's Build-Depends name, debhelper, git to pack the
-# source, and the checks of what it holds; trying it out needs a fresh Debian system to install
-# it into (where its autopkgtest installs what it needs), and reprotest to build it twice.
-PACKAGE_PACKAGES := $(BUILD_PACKAGES) libgtest-dev libx11-dev zlib1g-dev debhelper dpkg-dev git \
+# The Debian package: what debian/control's Build-Depends name, build-essential (which every
+# package's build needs, and which dpkg-buildpackage checks from Debian 13 on), debhelper, git and
+# xz to pack the source, and the checks of what it holds; trying it out needs a fresh Debian
+# system to install it into (where its autopkgtest installs what it needs), and reprotest to
+# build it twice.
+PACKAGE_PACKAGES := $(BUILD_PACKAGES) libgtest-dev libx11-dev zlib1g-dev build-essential debhelper dpkg-dev git xz-utils \
                     lintian desktop-file-utils appstream
 TRY_PACKAGES     := $(PACKAGE_PACKAGES) debootstrap reprotest disorderfs faketime
 # `make test` as a new user meets it, in a fresh Debian system of its own.
