@@ -21,11 +21,11 @@ TOOLCHAIN        := $(CURDIR)/cmake/mingw-w64-x86_64.cmake
 # The Debian package: what debian/control's Build-Depends name, build-essential (which every
 # package's build needs, and which dpkg-buildpackage checks from Debian 13 on), debhelper, git and
 # xz to pack the source, and the checks of what it holds; trying it out needs a fresh Debian
-# system to install it into (where its autopkgtest installs what it needs), and reprotest to
-# build it twice.
+# system to install it into (where its autopkgtest installs what it needs), reprotest to build
+# it twice, and devscripts for uscan's repacking of the release's tarball.
 PACKAGE_PACKAGES := $(BUILD_PACKAGES) libgtest-dev libx11-dev zlib1g-dev build-essential debhelper dpkg-dev git xz-utils \
                     lintian desktop-file-utils appstream
-TRY_PACKAGES     := $(PACKAGE_PACKAGES) debootstrap reprotest disorderfs faketime
+TRY_PACKAGES     := $(PACKAGE_PACKAGES) debootstrap reprotest disorderfs faketime devscripts
 # `make test` as a new user meets it, in a fresh Debian system of its own.
 FRESH_PACKAGES   := debootstrap git
 # The release of the fresh systems that test-fresh and test-package make: 12, 13 or unstable.
@@ -152,11 +152,12 @@ package:
 # The package installed into a fresh Debian system made with debootstrap (of release DEBIAN),
 # found on the PATH there, tried in a window by its autopkgtest and purged; then built twice by
 # reprotest with Debian's variations of the build's surroundings, which must give the same
-# packages.
+# packages; last, the orig tarball must be what uscan makes of the release's source tarball.
 test-package: package
 	@tools/ensure-packages $(TRY_PACKAGES)
 	@TEZMO_DEBIAN=$(DEBIAN) tools/fresh-debian/try-package $(PACKAGE)
 	@tools/debian/check-reproducible $(PACKAGE)
+	@tools/debian/check-orig $(PACKAGE)
 
 # build-web/: the page, its program and its notices, ready for any static web server.
 web:
