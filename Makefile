@@ -149,13 +149,15 @@ package:
 	@tools/ensure-packages $(PACKAGE_PACKAGES)
 	@tools/debian/build-package $(PACKAGE)
 
-# The package installed into a fresh Debian system made with debootstrap (of release DEBIAN),
-# found on the PATH there, tried in a window by its autopkgtest and purged; then built twice by
+# The package installed into a fresh Debian system made with debootstrap, found on the PATH there, tried in a window by its autopkgtest and purged; then built twice by
 # reprotest with Debian's variations of the build's surroundings, which must give the same
 # packages; last, the orig tarball must be what uscan makes of the release's source tarball.
+# The fresh system is of release DEBIAN if given, else of the release this machine runs: a
+# package built on Debian 13 links freeglut as libglut.so.3, which Debian 12's has not.
+THIS_DEBIAN = $$(. /etc/os-release && echo $${VERSION_ID:-unstable})
 test-package: package
 	@tools/ensure-packages $(TRY_PACKAGES)
-	@TEZMO_DEBIAN=$(DEBIAN) tools/fresh-debian/try-package $(PACKAGE)
+	@TEZMO_DEBIAN=$(if $(filter file,$(origin DEBIAN)),$(THIS_DEBIAN),$(DEBIAN)) tools/fresh-debian/try-package $(PACKAGE)
 	@tools/debian/check-reproducible $(PACKAGE)
 	@tools/debian/check-orig $(PACKAGE)
 
