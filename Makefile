@@ -49,7 +49,7 @@ WEB_PORT      ?= 8000
 # A release: all of the above, zipped by Debian's Python.
 RELEASE_PACKAGES := $(PACKAGE_PACKAGES) $(WINDOWS_PACKAGES) $(WEB_PACKAGES) git python3
 
-.PHONY: run build test test-fresh sanitize bench pictures windows test-windows package test-package \
+.PHONY: run build test test-fresh sanitize bench pictures windows test-windows package package-arm64 test-package \
         web serve-web test-web release test-release clean
 
 run: build
@@ -147,6 +147,14 @@ package:
 	@tools/ensure-packages $(PACKAGE_PACKAGES)
 	@tools/debian/build-package $(PACKAGE)
 
+# build-package-arm64/: the same for arm64, cross-built here: dpkg's multiarch with arm64 added,
+# Debian's cross compiler and the arm64 build of each library debian/control names.
+PACKAGE_ARM64 := build-package-arm64
+package-arm64:
+	@tools/ensure-packages $(PACKAGE_PACKAGES)
+	@tools/arm64/ensure-cross-build arm64
+	@tools/debian/build-package $(PACKAGE_ARM64) arm64
+
 # The package installed into a fresh Debian system made with debootstrap (of release DEBIAN),
 # found on the PATH there, tried in a window by its autopkgtest and purged; then built twice by
 # reprotest with Debian's variations of the build's surroundings, which must give the same
@@ -202,4 +210,4 @@ test-release:
 	@tools/release/check-release $(BUILD)
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE) $(WINDOWS) $(PACKAGE) $(WEB_BUILD) build-web build-bench build-lighthouse build-release dist
+	rm -rf $(BUILD) $(SANITIZE) $(WINDOWS) $(PACKAGE) $(PACKAGE_ARM64) $(WEB_BUILD) build-web build-bench build-lighthouse build-release dist
