@@ -49,7 +49,7 @@ WEB_PORT      ?= 8000
 # A release: all of the above, zipped by Debian's Python.
 RELEASE_PACKAGES := $(PACKAGE_PACKAGES) $(WINDOWS_PACKAGES) $(WEB_PACKAGES) git python3
 
-.PHONY: run build test test-fresh sanitize bench pictures windows test-windows package package-arm64 test-package \
+.PHONY: run build test test-fresh sanitize bench pictures windows test-windows package package-arm64 test-package test-arm64 \
         web serve-web test-web release test-release clean
 
 run: build
@@ -164,6 +164,15 @@ test-package: package
 	@TEZMO_DEBIAN=$(DEBIAN) tools/fresh-debian/try-package $(PACKAGE)
 	@tools/debian/check-reproducible $(PACKAGE)
 
+# The arm64 package as test-package tries the package, under emulation: a fresh arm64 Debian
+# system (of release DEBIAN) whose programs run through qemu's user mode, the package installed
+# there by apt, tried in a window by its autopkgtest on an arm64 Xvfb, and purged.
+ARM64_TRY_PACKAGES := debootstrap qemu-user-static
+test-arm64: package-arm64
+	@tools/ensure-packages $(ARM64_TRY_PACKAGES)
+	@tools/arm64/ensure-emulation arm64
+	@TEZMO_DEBIAN=$(DEBIAN) TEZMO_ARCH=arm64 tools/fresh-debian/try-package $(PACKAGE_ARM64)
+
 # build-web/: the page, its program and its notices, ready for any static web server.
 web:
 	@tools/ensure-packages $(WEB_PACKAGES)
@@ -196,8 +205,9 @@ test-web: web
 	 npm install --prefix build-lighthouse --no-save --no-audit --no-fund --silent lighthouse@$(LIGHTHOUSE_VERSION)
 	@/usr/bin/python3 tests/web/lighthouse_scores.py build-web build-lighthouse/node_modules/.bin/lighthouse
 
-# dist/: the Debian packages and their source package, the Windows zip, the web zip, the source
-# and SHA256SUMS, made from the last commit of a clean work tree, the same bytes every time.
+# dist/: the Debian packages (this machine's and arm64's) and their source package, the Windows
+# zip, the web zip, the source and SHA256SUMS, made from the last commit of a clean work tree,
+# the same bytes every time.
 release:
 	@tools/ensure-packages $(RELEASE_PACKAGES)
 	@tools/release/make-release
