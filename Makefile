@@ -164,13 +164,16 @@ test-package: package
 	@TEZMO_DEBIAN=$(DEBIAN) tools/fresh-debian/try-package $(PACKAGE)
 	@tools/debian/check-reproducible $(PACKAGE)
 
-# The arm64 package as test-package tries the package, under emulation: a fresh arm64 Debian
-# system (of release DEBIAN) whose programs run through qemu's user mode, the package installed
-# there by apt, tried in a window by its autopkgtest on an arm64 Xvfb, and purged.
+# The arm64 package under emulation, arm64 programs run here through qemu's user mode: cross-built
+# with its tests run as they are in a native build (the builder saying it can run them), then
+# tried as test-package tries the package, in a fresh arm64 Debian system (of release DEBIAN):
+# installed there by apt, tried in a window by its autopkgtest on an arm64 Xvfb, and purged.
 ARM64_TRY_PACKAGES := debootstrap qemu-user-static
-test-arm64: package-arm64
+test-arm64:
 	@tools/ensure-packages $(ARM64_TRY_PACKAGES)
 	@tools/arm64/ensure-emulation arm64
+	@DEB_BUILD_OPTIONS=crossbuildcanrunhostbinaries $(MAKE) --no-print-directory package-arm64
+	@grep -E '^[0-9]+% tests passed' $(PACKAGE_ARM64)/build.log
 	@TEZMO_DEBIAN=$(DEBIAN) TEZMO_ARCH=arm64 tools/fresh-debian/try-package $(PACKAGE_ARM64)
 
 # build-web/: the page, its program and its notices, ready for any static web server.
