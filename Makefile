@@ -49,8 +49,8 @@ WEB_PORT      ?= 8000
 # A release: all of the above, zipped by Debian's Python.
 RELEASE_PACKAGES := $(PACKAGE_PACKAGES) $(WINDOWS_PACKAGES) $(WEB_PACKAGES) git python3
 
-.PHONY: run build test test-fresh sanitize bench pictures windows test-windows package package-arm64 test-package test-arm64 \
-        web serve-web test-web release test-release clean
+.PHONY: run build test test-fresh sanitize bench pictures windows test-windows package package-arm64 \
+        test-package test-arm64 web serve-web test-web release test-release clean
 
 run: build
 	@if [ -z "$$DISPLAY" ]; then echo "make run: no display (DISPLAY is not set)"; exit 1; fi
