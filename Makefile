@@ -51,8 +51,8 @@ WEB_PORT      ?= 8000
 # A release: all of the above, zipped by Debian's Python.
 RELEASE_PACKAGES := $(PACKAGE_PACKAGES) $(WINDOWS_PACKAGES) $(WEB_PACKAGES) git python3
 
-.PHONY: run build test test-fresh sanitize bench pictures windows test-windows package test-package \
-        web serve-web test-web release test-release clean
+.PHONY: run build test test-fresh sanitize bench pictures windows test-windows package package-arm64 \
+        test-package test-arm64 web serve-web test-web release test-release clean
 
 run: build
 	@if [ -z "$$DISPLAY" ]; then echo "make run: no display (DISPLAY is not set)"; exit 1; fi
@@ -149,7 +149,16 @@ package:
 	@tools/ensure-packages $(PACKAGE_PACKAGES)
 	@tools/debian/build-package $(PACKAGE)
 
-# The package installed into a fresh Debian system made with debootstrap, found on the PATH there, tried in a window by its autopkgtest and purged; then built twice by
+# build-package-arm64/: the same for arm64, cross-built here: dpkg's multiarch with arm64 added,
+# Debian's cross compiler and the arm64 build of each library debian/control names.
+PACKAGE_ARM64 := build-package-arm64
+package-arm64:
+	@tools/ensure-packages $(PACKAGE_PACKAGES)
+	@tools/arm64/ensure-cross-build arm64
+	@tools/debian/build-package $(PACKAGE_ARM64) arm64
+
+# The package installed into a fresh Debian system made with debootstrap, found on the PATH
+# there, tried in a window by its autopkgtest and purged; then built twice by
 # reprotest with Debian's variations of the build's surroundings, which must give the same
 # packages; last, the orig tarball must be what uscan makes of the release's source tarball.
 # The fresh system is of release DEBIAN if given, else of the release this machine runs: a
@@ -160,6 +169,18 @@ test-package: package
 	@TEZMO_DEBIAN=$(if $(filter file,$(origin DEBIAN)),$(THIS_DEBIAN),$(DEBIAN)) tools/fresh-debian/try-package $(PACKAGE)
 	@tools/debian/check-reproducible $(PACKAGE)
 	@tools/debian/check-orig $(PACKAGE)
+
+# The arm64 package under emulation, arm64 programs run here through qemu's user mode: cross-built
+# with its tests run as they are in a native build (the builder saying it can run them), then
+# tried as test-package tries the package, in a fresh arm64 Debian system (of release DEBIAN):
+# installed there by apt, tried in a window by its autopkgtest on an arm64 Xvfb, and purged.
+ARM64_TRY_PACKAGES := debootstrap qemu-user-static
+test-arm64:
+	@tools/ensure-packages $(ARM64_TRY_PACKAGES)
+	@tools/arm64/ensure-emulation arm64
+	@DEB_BUILD_OPTIONS=crossbuildcanrunhostbinaries $(MAKE) --no-print-directory package-arm64
+	@grep -E '^[0-9]+% tests passed' $(PACKAGE_ARM64)/build.log
+	@TEZMO_DEBIAN=$(DEBIAN) TEZMO_ARCH=arm64 tools/fresh-debian/try-package $(PACKAGE_ARM64)
 
 # build-web/: the page, its program and its notices, ready for any static web server.
 web:
@@ -193,8 +214,9 @@ test-web: web
 	 npm install --prefix build-lighthouse --no-save --no-audit --no-fund --silent lighthouse@$(LIGHTHOUSE_VERSION)
 	@/usr/bin/python3 tests/web/lighthouse_scores.py build-web build-lighthouse/node_modules/.bin/lighthouse
 
-# dist/: the Debian packages and their source package, the Windows zip, the web zip, the source
-# and SHA256SUMS, made from the last commit of a clean work tree, the same bytes every time.
+# dist/: the Debian packages (this machine's and arm64's) and their source package, the Windows
+# zip, the web zip, the source and SHA256SUMS, made from the last commit of a clean work tree,
+# the same bytes every time.
 release:
 	@tools/ensure-packages $(RELEASE_PACKAGES)
 	@tools/release/make-release
@@ -207,4 +229,4 @@ test-release:
 	@tools/release/check-release $(BUILD)
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE) $(WINDOWS) $(PACKAGE) $(WEB_BUILD) build-web build-bench build-lighthouse build-release dist
+	rm -rf $(BUILD) $(SANITIZE) $(WINDOWS) $(PACKAGE) $(PACKAGE_ARM64) $(WEB_BUILD) build-web build-bench build-lighthouse build-release dist

@@ -1,6 +1,8 @@
 # A throwaway Debian system, as a person's fresh one: made with debootstrap from this machine's
 # Debian mirror, used through chroot and removed afterwards. Sourced by the scripts beside it.
-# Its release is TEZMO_DEBIAN: 12 (bookworm, the default), 13 (trixie) or unstable (sid).
+# Its release is TEZMO_DEBIAN: 12 (bookworm, the default), 13 (trixie) or unstable (sid); its
+# architecture TEZMO_ARCH, this machine's unless given. Another architecture's system runs its
+# programs through qemu's user mode, registered first by tools/arm64/ensure-emulation.
 #
 #   fresh_debian_make      makes it in $fresh_root (set by fresh_debian_make) and mounts /proc
 #   fresh_debian_mount     mounts a file system there: fresh_debian_mount TYPE-OR-BIND SOURCE PATH
@@ -14,6 +16,7 @@ case "${TEZMO_DEBIAN:-12}" in
     unstable | sid) fresh_suite=sid ;;
     *) echo "$(basename "$0"): TEZMO_DEBIAN=$TEZMO_DEBIAN: give 12, 13 or unstable" >&2; exit 2 ;;
 esac
+fresh_arch=${TEZMO_ARCH:-$(dpkg --print-architecture)}
 fresh_root=""
 fresh_mounts=""  # innermost last
 
@@ -65,8 +68,8 @@ fresh_debian_make() {
     fresh_root=$(mktemp -d /var/tmp/tezmo-debian-XXXXXX)
     trap fresh_debian_cleanup EXIT
     trap 'exit 130' INT TERM
-    echo "making a fresh Debian $fresh_suite with debootstrap"
-    debootstrap --variant=minbase "$fresh_suite" "$fresh_root" "$mirror" >"$fresh_root.log" 2>&1 ||
+    echo "making a fresh Debian $fresh_suite for $fresh_arch with debootstrap"
+    debootstrap --variant=minbase --arch="$fresh_arch" "$fresh_suite" "$fresh_root" "$mirror" >"$fresh_root.log" 2>&1 ||
         fresh_debian_fail "debootstrap failed"
     fresh_debian_mount proc proc /proc
     # The release's own package sources, its updates and security updates included (unstable has
