@@ -117,8 +117,6 @@ struct WineSession {
     int exitStatus() { return session.exitStatus(); }
 };
 
-constexpr int menuEntries = 3;
-
 // ---- The .exe itself ------------------------------------------------------------------------
 
 std::string outputOf(const std::vector<std::string>& command)
