@@ -11,10 +11,35 @@
 namespace {
 
 constexpr int menuEntries = 3;
+constexpr double aLook = 1.0;  // seconds a person looks at an empty menu before moving the pointer
 
 // Buttons and keys a person may try, all of which must do nothing.
 const char* const inertButtons[] = {"1", "2"};
 const char* const inertKeys[] = {"q", "Return", "space", "F1", "Up", "KP_Enter", "Tab", "BackSpace"};
+
+struct Point {
+    int x, y;
+};
+
+// The middle of entry `index` (from 0, top to bottom) of a menu on screen.
+Point entryMiddle(const Geometry& box, int index)
+{
+    return {box.x + box.width / 2, box.y + box.height * (2 * index + 1) / (2 * menuEntries)};
+}
+
+// The entry of a menu on screen that the pointer is over, or -1 off the menu.
+int entryUnderPointer(const Geometry& box)
+{
+    Window root = 0, child = 0;
+    int x = 0, y = 0, inWindowX = 0, inWindowY = 0;
+    unsigned int buttons = 0;
+    if (!XQueryPointer(xDisplay(), DefaultRootWindow(xDisplay()), &root, &child, &x, &y, &inWindowX, &inWindowY,
+                       &buttons))
+        return -1;
+    if (x < box.x || y < box.y || x >= box.x + box.width || y >= box.y + box.height)
+        return -1;
+    return (y - box.y) * menuEntries / box.height;
+}
 
 }  // namespace
 
@@ -74,12 +99,10 @@ bool Session::chooseMenuEntry(int index, MenuWay way)
     const Window menu = findMenu(patience);
     if (!menu)
         return false;
-    // freeglut draws the menu, and lights an entry, once the pointer moves over it.
-    const Geometry box = geometryOf(menu);
-    const int entryX = box.x + box.width / 2;
-    const int entryY = box.y + box.height * (2 * index + 1) / (2 * menuEntries);
-    return xdotool({"mousemove", std::to_string(entryX - 5), std::to_string(entryY)}) &&
-           xdotool({"mousemove", std::to_string(entryX), std::to_string(entryY)}) &&
+    // freeglut lights an entry once the pointer moves over it.
+    const Point entry = entryMiddle(geometryOf(menu), index);
+    return xdotool({"mousemove", std::to_string(entry.x - 5), std::to_string(entry.y)}) &&
+           xdotool({"mousemove", std::to_string(entry.x), std::to_string(entry.y)}) &&
            xdotool({dragging ? "mouseup" : "click", dragging ? "3" : "1"}) &&
            waitUntil([] { return findMenu(0.0) == 0; }, patience);
 }
@@ -87,6 +110,24 @@ bool Session::chooseMenuEntry(int index, MenuWay way)
 Window findMenu(double seconds)
 {
     return findWindow("freeglut menu", seconds);
+}
+
+bool lookAtMenu(Window menu, Image& shown, double seconds)
+{
+    const auto showsItsEntries = [&] {
+        shown = grabScreen(menu);
+        return textLines(shown) == menuEntries;
+    };
+    const long long giveUpNs = monotonicNs() + static_cast<long long>(seconds * 1e9);
+    while (!waitUntil(showsItsEntries, aLook)) {
+        if (monotonicNs() > giveUpNs)
+            return false;
+        const Geometry box = geometryOf(menu);
+        const Point next = entryMiddle(box, (entryUnderPointer(box) + 1) % menuEntries);
+        if (!xdotool({"mousemove", std::to_string(next.x), std::to_string(next.y)}))
+            return false;
+    }
+    return true;
 }
 
 void checkEndedSilently(Session& session)

@@ -154,9 +154,9 @@ TEST_F(RealWindow, RightButtonMenuSwitchesTheCameraAndExits)
     ASSERT_TRUE(xdotool({"mousemove", "400", "300", "mousedown", "3"}));
     const Window menu = findMenu(patience);
     ASSERT_NE(menu, 0u) << "the right button opened no menu";
-    ASSERT_TRUE(xdotool({"mousemove", "420", "310"}));  // freeglut draws the menu once the pointer moves
+    ASSERT_TRUE(xdotool({"mousemove", "420", "310"}));  // onto the first entry
     Image shown;
-    ASSERT_TRUE(waitUntil([&] { shown = grabScreen(menu); return textLines(shown) == menuEntries; }, patience))
+    ASSERT_TRUE(lookAtMenu(menu, shown, patience))
         << "the menu shows " << textLines(shown) << " lines, not " << menuEntries
         << (writePpm(shown, session.program.folder + "/menu.ppm"), "; see menu.ppm");
     // Let go outside it: nothing is chosen and the menu stays until a click elsewhere.

@@ -117,8 +117,6 @@ struct WineSession {
     int exitStatus() { return session.exitStatus(); }
 };
 
-constexpr int menuEntries = 3;
-
 // ---- The .exe itself ------------------------------------------------------------------------
 
 std::string outputOf(const std::vector<std::string>& command)
@@ -240,7 +238,7 @@ TEST_F(WineWindow, MenuSwitchesTheCameraAndExits)
     const Window menu = findMenu(patience);
     ASSERT_NE(menu, 0u) << "the right button opened no menu";
     Image shown;
-    ASSERT_TRUE(waitUntil([&] { shown = grabScreen(menu); return textLines(shown) == menuEntries; }, patience))
+    ASSERT_TRUE(lookAtMenu(menu, shown, patience))
         << "the menu shows " << textLines(shown) << " lines"
         << (writePpm(shown, session.program.folder + "/menu.ppm"), "; see menu.ppm");
     // A click outside it closes it and chooses nothing.
