@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <X11/Xutil.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -35,15 +36,18 @@ protected:
 };
 
 // A connection of its own that takes the part of a window manager: it redirects the root's
-// children's map requests to itself, so a new window stays unshown until it maps it. What the
-// window carries when its request comes, it carried before it was shown.
+// children's map requests to itself, so a new window stays unshown until it maps it, and it
+// watches every new top-level window's properties. The server sends events in the order it
+// acts, so a property set after the window asked to be shown is told after the map request.
 struct StandInManager {
     Display* display = XOpenDisplay(nullptr);
+    Window requested = 0;
+    std::vector<std::string> changedAfterRequest;  // properties set or changed since the map request
 
     StandInManager()
     {
         if (display) {
-            XSelectInput(display, DefaultRootWindow(display), SubstructureRedirectMask);
+            XSelectInput(display, DefaultRootWindow(display), SubstructureRedirectMask | SubstructureNotifyMask);
             XSync(display, False);
         }
     }
@@ -53,12 +57,33 @@ struct StandInManager {
             XCloseDisplay(display);  // the redirection ends with the connection
     }
 
-    // The window of the next map request, or 0 if none comes in time.
+    // Takes the events that have come, waiting up to `seconds` for the first.
+    void takeEvents(double seconds)
+    {
+        pollfd connection = {ConnectionNumber(display), POLLIN, 0};
+        if (!XPending(display))
+            poll(&connection, 1, static_cast<int>(seconds * 1000));
+        while (XPending(display)) {
+            XEvent event{};
+            XNextEvent(display, &event);
+            if (event.type == CreateNotify && event.xcreatewindow.parent == DefaultRootWindow(display)) {
+                XSelectInput(display, event.xcreatewindow.window, PropertyChangeMask);
+                XFlush(display);
+            } else if (event.type == MapRequest && !requested) {
+                requested = event.xmaprequest.window;
+            } else if (event.type == PropertyNotify && requested && event.xproperty.window == requested) {
+                char* name = XGetAtomName(display, event.xproperty.atom);
+                changedAfterRequest.push_back(name ? name : "?");
+                XFree(name);
+            }
+        }
+    }
+
+    // The window of the first map request, or 0 if none comes in time.
     Window mapRequested(double seconds)
     {
-        XEvent event{};
-        const bool came = waitUntil([&] { return XCheckTypedEvent(display, MapRequest, &event); }, seconds);
-        return came ? event.xmaprequest.window : 0;
+        waitUntil([&] { takeEvents(0.02); return requested != 0; }, seconds);
+        return requested;
     }
 
     void show(Window window)
@@ -124,12 +149,17 @@ TEST_F(WindowNames, NamedBeforeItIsShownAsTheDesktopEntryAndICCCMSay)
         EXPECT_EQ(identity.windowClass, desktopEntry("StartupWMClass"));
         EXPECT_NE(identity.pid, static_cast<long>(getpid())) << "the pid of the process that started it";
 
-        // Shown, it runs as ever, and Escape ends it with nothing said.
+        // Shown, it runs as ever, and Escape ends it with nothing said; none of those
+        // properties was set after it asked to be shown.
         manager.show(window);
         Session session(std::move(program), patience);
         ASSERT_EQ(session.window, window);
         ASSERT_TRUE(session.pressKey("Escape"));
         checkEndedSilently(session);
+        manager.takeEvents(0);
+        for (const std::string& property : manager.changedAfterRequest)
+            EXPECT_TRUE(property != "WM_CLASS" && property != "_NET_WM_PID" && property != "_NET_WM_ICON")
+                << property << " was set after the window asked to be shown";
     }
     unlink(renamed.c_str());
 }
