@@ -8,7 +8,6 @@
 namespace {
 
 constexpr int samples = 4;  // sample points per icon pixel, across and down
-constexpr double lift = 0.6;  // the exponent that lifts a body's colours: 1 leaves them as drawn
 // Colours are kept to steps of this much (of 255): a body's shading becomes a few flat bands,
 // which PNG's filters and zlib store in far fewer bytes than a smooth gradient.
 constexpr int colourStep = 24;
@@ -43,7 +42,7 @@ bool sample(const RgbaImage& body, double x, double y, double colour[3], double&
 
 }  // namespace
 
-RgbaImage cutOut(const Image& frame, const Geometry& part)
+RgbaImage cutOut(const Image& frame, const Geometry& part, double lift)
 {
     int left = part.x + part.width, right = part.x, top = part.y + part.height, bottom = part.y;
     for (int y = part.y; y < part.y + part.height; ++y)

@@ -10,8 +10,9 @@
 
 // The body in this part of a frame: the pixels that are not the scene's black background, cut
 // to the smallest box that holds them, opaque, with their colours lifted so that the shaded
-// sides read on a dark panel; the rest transparent.
-RgbaImage cutOut(const Image& frame, const Geometry& part);
+// sides read on a dark panel (each channel c of 0..1 becomes c to the power `lift`: 1 leaves
+// them as drawn, less lifts the dark ones most); the rest transparent.
+RgbaImage cutOut(const Image& frame, const Geometry& part, double lift);
 
 // Where a body goes in the icon, in fractions of its side from the top-left corner; its height
 // follows from its width and the cut-out's proportions.

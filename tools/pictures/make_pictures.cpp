@@ -48,23 +48,26 @@ constexpr unsigned char darkPanel[3] = {0x31, 0x36, 0x3b};
 constexpr unsigned char lightPanel[3] = {0xef, 0xf0, 0xf1};
 constexpr int smallestShownEnlarged = 8;  // times, in docs/icon-16.png
 
-// The outline round the bodies: one pixel at the small sizes, thicker in proportion above.
+// The outline round the bodies, in pixels: a pixel and a half at the small sizes, where it
+// is what a light panel shows of the teapot's bright side; in proportion from 48 pixels up.
 double outlineAt(int size)
 {
-    return std::max(1.0, size / 32.0);
+    return std::max(1.5, size / 32.0);
 }
 
 // The small icon (16 to 24 pixels) and the larger ones, and the larger one shrunk into the
 // maskable icon's safe square. The placements are fractions of the icon's side.
 struct IconBodies {
     RgbaImage torus, sphere, teapot;
+    RgbaImage brightTeapot;  // lifted further, for the small sizes, where its shaded half must read too
 };
+constexpr double largeLift = 0.6, smallLift = 0.4;
 
 std::vector<Placement> smallDrawing(const IconBodies& bodies)
 {
     const double width = 0.96;
     const double height = width * bodies.teapot.height / bodies.teapot.width;
-    return {{&bodies.teapot, (1 - width) / 2, (1 - height) / 2, width}};
+    return {{&bodies.brightTeapot, (1 - width) / 2, (1 - height) / 2, width}};
 }
 
 std::vector<Placement> largeDrawing(const IconBodies& bodies)
@@ -139,7 +142,8 @@ bool makeIcons(const std::string& folder, const std::string& icons)
         std::fprintf(stderr, "make_pictures: the frames are %d pixels wide, not %d\n", overview.width, iconWindowWidth);
         return false;
     }
-    const IconBodies bodies = {cutOut(overview, torusPart), cutOut(overview, spherePart), cutOut(follow, teapotPart)};
+    const IconBodies bodies = {cutOut(overview, torusPart, largeLift), cutOut(overview, spherePart, largeLift),
+                               cutOut(follow, teapotPart, largeLift), cutOut(follow, teapotPart, smallLift)};
     if (bodies.torus.width == 0 || bodies.sphere.width == 0 || bodies.teapot.width == 0) {
         std::fprintf(stderr, "make_pictures: a body is missing from its part of the frame\n");
         return false;
