@@ -87,8 +87,13 @@ WindowIdentity identityOf(Display* display, Window window)
 
 std::vector<unsigned long> iconPixels(int size)
 {
-    const std::string pam = ::testing::TempDir() + "tezmo-icon-" + std::to_string(size) + ".pam";
-    const std::string png = std::string(TEZMO_ICONS) + "/tezmo-" + std::to_string(size) + ".png";
+    return iconPixels(std::to_string(size), size);
+}
+
+std::vector<unsigned long> iconPixels(const std::string& name, int size)
+{
+    const std::string pam = ::testing::TempDir() + "tezmo-icon-" + name + ".pam";
+    const std::string png = std::string(TEZMO_ICONS) + "/tezmo-" + name + ".png";
     if (runCommand({"/usr/bin/python3", TEZMO_PNG_TO_PAM, png, pam}) != 0)
         return {};
     std::ifstream in(pam, std::ios::binary);

@@ -25,8 +25,10 @@ struct WindowIdentity {
 
 WindowIdentity identityOf(Display* display, Window window);
 
-// packaging/icons/tezmo-SIZE.png decoded by PIL, as _NET_WM_ICON's values; empty if it cannot be.
+// packaging/icons/tezmo-SIZE.png (or tezmo-NAME.png) decoded by PIL, as _NET_WM_ICON's
+// values, 0xAARRGGBB, rows from the top; empty if it cannot be, or is not size x size.
 std::vector<unsigned long> iconPixels(int size);
+std::vector<unsigned long> iconPixels(const std::string& name, int size);
 
 // With gtest's checks: the window names class TEZMO with this instance, this machine's name,
 // this process and TEZMO's icon at every size pixel for pixel.

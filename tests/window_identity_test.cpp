@@ -8,6 +8,8 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -164,15 +166,106 @@ TEST_F(WindowNames, NamedBeforeItIsShownAsTheDesktopEntryAndICCCMSay)
     unlink(renamed.c_str());
 }
 
-// Pixels of the teapot's yellow in a picture: the icon's largest body, unlike the blue of
-// openbox's title bar and the grey of its default icon.
-int yellowPixels(const Image& picture)
+// ---- The icon files ---------------------------------------------------------------------------
+
+// WCAG 2's relative luminance of an sRGB colour, and the contrast ratio of two (1 to 21).
+double luminance(double red, double green, double blue)
+{
+    const auto linear = [](double channel) {
+        channel /= 255;
+        return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(red) + 0.7152 * linear(green) + 0.0722 * linear(blue);
+}
+
+double contrast(double first, double second)
+{
+    return (std::max(first, second) + 0.05) / (std::min(first, second) + 0.05);
+}
+
+unsigned channel(unsigned long argb, int shift) { return static_cast<unsigned>(argb >> shift & 255); }
+
+TEST_F(WindowNames, IconsAreTransparentSquaresAtEverySize)
+{
+    // The sizes the desktop, the window, the .exe's icon group and the web manifest take.
+    for (int size : {16, 20, 24, 32, 40, 48, 64, 128, 192, 256, 512}) {
+        SCOPED_TRACE(std::to_string(size) + " pixels");
+        const std::vector<unsigned long> pixels = iconPixels(size);
+        ASSERT_EQ(pixels.size(), static_cast<std::size_t>(size) * size) << "not an RGBA picture of this size";
+        int transparent = 0, opaque = 0;
+        for (unsigned long argb : pixels) {
+            transparent += channel(argb, 24) == 0;
+            opaque += channel(argb, 24) == 255;
+        }
+        for (std::size_t corner : {std::size_t{0}, std::size_t(size - 1), pixels.size() - size, pixels.size() - 1})
+            EXPECT_EQ(channel(pixels[corner], 24), 0u) << "a corner is not transparent";
+        EXPECT_GE(transparent, size * size / 8) << "no transparent background round the bodies";
+        EXPECT_GE(opaque, size * size / 4) << "the bodies cover too little of it";
+    }
+}
+
+TEST_F(WindowNames, SmallestIconStandsOutFromDarkAndLightPanels)
+{
+    // At 16 pixels, a fifth of the icon at least stands out from the panel behind it by WCAG's
+    // 3:1 contrast for graphics, on panels dark and light: its bright bodies on the dark ones,
+    // their dark outline on the light ones.
+    const std::vector<unsigned long> pixels = iconPixels(16);
+    ASSERT_EQ(pixels.size(), 256u);
+    const struct {
+        const char* name;
+        double red, green, blue;
+    } panels[] = {{"black", 0, 0, 0}, {"Breeze Dark", 0x31, 0x36, 0x3b}, {"Breeze", 0xef, 0xf0, 0xf1},
+                  {"white", 255, 255, 255}};
+    for (const auto& panel : panels) {
+        SCOPED_TRACE(panel.name);
+        const double behind = luminance(panel.red, panel.green, panel.blue);
+        int standingOut = 0;
+        for (unsigned long argb : pixels) {
+            const double alpha = channel(argb, 24) / 255.0;
+            const double shown = luminance(channel(argb, 16) * alpha + panel.red * (1 - alpha),
+                                           channel(argb, 8) * alpha + panel.green * (1 - alpha),
+                                           channel(argb, 0) * alpha + panel.blue * (1 - alpha));
+            standingOut += contrast(shown, behind) >= 3.0;
+        }
+        EXPECT_GE(standingOut, 256 / 5) << "pixels that stand out from the panel";
+    }
+}
+
+TEST_F(WindowNames, MaskableIconIsOpaqueWithItsDrawingInTheSafeCircle)
+{
+    // A maskable icon is cut to any shape holding the circle of 80 % of its side about its
+    // middle: opaque throughout, the page's background colour (black) wherever the cut may fall.
+    const int size = 512;
+    const std::vector<unsigned long> pixels = iconPixels("maskable-512", size);
+    ASSERT_EQ(pixels.size(), static_cast<std::size_t>(size) * size);
+    int notOpaque = 0, drawnOutside = 0, drawnInside = 0;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const unsigned long argb = pixels[static_cast<std::size_t>(y) * size + x];
+            notOpaque += channel(argb, 24) != 255;
+            const bool background = (argb & 0xffffff) == 0;
+            const double dx = x + 0.5 - size / 2.0, dy = y + 0.5 - size / 2.0;
+            if (std::hypot(dx, dy) > 0.4 * size)
+                drawnOutside += !background;
+            else
+                drawnInside += !background;
+        }
+    EXPECT_EQ(notOpaque, 0);
+    EXPECT_EQ(drawnOutside, 0) << "pixels drawn outside the safe circle";
+    EXPECT_GT(drawnInside, size * size / 10) << "hardly anything drawn";
+}
+
+// ---- A window manager showing it ------------------------------------------------------------
+
+// Pixels of the teapot's warm cream in a picture (red and green well above blue): the small
+// icon's one body, unlike the blue of openbox's title bar and the grey of its default icon.
+int creamPixels(const Image& picture)
 {
     int count = 0;
     for (int y = 0; y < picture.height; ++y)
         for (int x = 0; x < picture.width; ++x) {
             const Rgb c = picture.at(x, y);
-            count += c.red > 140 && c.green > 140 && c.blue < c.red - 40;
+            count += c.red > 120 && c.green > 120 && c.red >= c.blue + 24 && c.green >= c.blue + 24;
         }
     return count;
 }
@@ -199,7 +292,7 @@ TEST_F(WindowNames, OpenboxDrawsTheIconInTheTitleBar)
     ASSERT_TRUE(waitUntil([&] { return frameExtents(plain).y > 10; }, patience)) << "openbox framed no window";
     Image seen;
     ASSERT_TRUE(waitUntil([&] { seen = titleBarStart(plain); return seen.width > 0; }, patience));
-    EXPECT_EQ(yellowPixels(seen), 0) << "openbox's own icon is yellow already";
+    EXPECT_EQ(creamPixels(seen), 0) << "openbox's own icon is cream already";
     XDestroyWindow(display, plain);
     XSync(display, False);
 
@@ -207,12 +300,12 @@ TEST_F(WindowNames, OpenboxDrawsTheIconInTheTitleBar)
     ASSERT_NE(session.window, 0u);
     ASSERT_GT(frameExtents(session.window).y, 10) << "no title bar";
     // openbox draws it at the title bar's icon size, scaled from the nearest image: the teapot's
-    // body, bright, over a few dozen pixels.
-    const bool drawn = waitUntil([&] { seen = titleBarStart(session.window); return yellowPixels(seen) >= 20; },
+    // bright side, over a dozen pixels and more.
+    const bool drawn = waitUntil([&] { seen = titleBarStart(session.window); return creamPixels(seen) >= 12; },
                                  patience);
     if (!drawn)
         writePpm(seen, session.program.folder + "/title-bar.ppm");
-    EXPECT_TRUE(drawn) << "the title bar shows " << yellowPixels(seen) << " yellow pixels";
+    EXPECT_TRUE(drawn) << "the title bar shows " << creamPixels(seen) << " cream pixels";
     ASSERT_TRUE(session.pressKey("Escape"));
     checkEndedSilently(session);
 }
