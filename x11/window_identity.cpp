@@ -1,8 +1,9 @@
 // What the X11 window says about itself, set before it is first shown, where window managers,
 // docks and task switchers read it: its class (WM_CLASS, which matches it to the desktop entry),
-// its process (_NET_WM_PID) and its icon (_NET_WM_ICON). GLUT sets none of these, and the
-// program's own code knows nothing of X: this part takes its turn at the moment the window is
-// mapped, by standing in for Xlib's XMapWindow, which freeglut calls to show the window.
+// its process (_NET_WM_PID) and its icon (_NET_WM_ICON). freeglut 3.4 sets no class and no icon,
+// and its process only when an EWMH window manager ran at glutInit; and the program's own code
+// knows nothing of X. So this part takes its turn at the moment the window is mapped, by
+// standing in for Xlib's XMapWindow, which freeglut calls to show the window.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -17,7 +18,8 @@
 
 namespace {
 
-// The class every TEZMO window has, which the desktop entry's StartupWMClass names.
+// The class every TEZMO window has, which the desktop entry's StartupWMClass names (writable
+// only because XClassHint takes a char*).
 char windowClass[] = "TEZMO";
 
 struct Identity {
