@@ -49,11 +49,11 @@ endforeach()
 install(TARGETS tezmo RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${packaging}/tezmo.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${generated}/${TEZMO_APPSTREAM_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
-# The icon at every size the picture maker made: icons/tezmo-SIZE.png.
-file(GLOB icons ${packaging}/icons/tezmo-*.png)
-foreach(icon ${icons})
-    string(REGEX REPLACE ".*/tezmo-([0-9]+)\\.png$" "\\1" size ${icon})
-    install(FILES ${icon} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps RENAME tezmo.png)
+# The icon at the sizes the hicolor theme has folders for (its index.theme): the picture maker's
+# 20, 40 and maskable icons are for Windows and the web page.
+foreach(size 16 24 32 48 64 128 192 256 512)
+    install(FILES ${packaging}/icons/tezmo-${size}.png
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps RENAME tezmo.png)
 endforeach()
 install(FILES ${generated}/tezmo.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 # The project's README links pictures and pages that are not installed: the package has its own.

@@ -6,13 +6,15 @@
 //   FRAME_PROBE_DIR     folder the findings are written to
 //   FRAME_PROBE_SCRIPT  steps "FRAME:ACTION" separated by spaces, e.g.
 //                       "1:picture 1:pose 10:menu=1 11:picture 500:rss 900:reshape=1x1 1000:key=27"
+//                       or "1:resize=1600x1200"
 //
 // picture writes frame-N.ppm (the back buffer just before it is shown); pose adds to poses.txt
 // "N body m0 .. m15 p0 p5", the model-view matrix each solid is drawn with and the projection's
 // horizontal and vertical scales; rss and clock add
 // "N value" lines to rss.txt (kB) and clock.txt (CLOCK_MONOTONIC, ns, once the frame is shown);
 // renderer adds the GL renderer and version to renderer.txt; mark writes frame-N.mark.
-// key, menu and reshape run after frame N is shown, as GLUT would between two frames.
+// key, menu and reshape run after frame N is shown, as GLUT would between two frames; resize=WxH
+// asks GLUT to resize the window itself, which the frames after it are drawn at.
 //
 // A test may also ask for "the next frame" while the program runs: it creates the file request
 // in the folder; the probe deletes it, saves the picture and poses of the next frame it draws,
@@ -31,7 +33,7 @@
 
 namespace {
 
-enum class Action { picture, pose, rss, clock, renderer, mark, key, menu, reshape };
+enum class Action { picture, pose, rss, clock, renderer, mark, key, menu, reshape, resize };
 
 struct Step {
     Action action;
@@ -71,7 +73,7 @@ bool parseStep(const std::string& word, long& frame, Step& step)
         {"picture", Action::picture}, {"pose", Action::pose},   {"rss", Action::rss},
         {"clock", Action::clock},     {"mark", Action::mark},   {"key", Action::key},
         {"renderer", Action::renderer},
-        {"menu", Action::menu},       {"reshape", Action::reshape}};
+        {"menu", Action::menu},       {"reshape", Action::reshape}, {"resize", Action::resize}};
     const auto found = actions.find(action);
     if (found == actions.end())
         return false;
@@ -241,6 +243,8 @@ void runInput()
             probe.menu(step.first);
         else if (step.action == Action::reshape && probe.reshape)
             probe.reshape(step.first, step.second);
+        else if (step.action == Action::resize)
+            glutReshapeWindow(step.first, step.second);
     }
 }
 

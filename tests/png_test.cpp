@@ -1,5 +1,6 @@
-// The PNG writer behind the README's pictures: what it writes must decode to the very pixels it
-// was given, still or animated, with every chunk's CRC right and the animation's chunks in order.
+// The PNG writer behind the README's pictures and the icon: what it writes must decode to the
+// very pixels it was given, still, with alpha or animated, with every chunk's CRC right and
+// the animation's chunks in order.
 #include <gtest/gtest.h>
 #include <zlib.h>
 
@@ -51,10 +52,10 @@ int paeth(int a, int b, int c)
     return pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
 }
 
-// Inflates and unfilters one image's data, as a PNG reader does.
-Bytes pixelsOf(const Bytes& compressed, int width, int height)
+// Inflates and unfilters one image's data, as a PNG reader does: 3 channels (RGB) or 4 (RGBA).
+Bytes pixelsOf(const Bytes& compressed, int width, int height, int channels = 3)
 {
-    const std::size_t stride = static_cast<std::size_t>(width) * 3;
+    const std::size_t stride = static_cast<std::size_t>(width) * channels, left = channels;
     Bytes raw((stride + 1) * height);
     uLongf size = static_cast<uLongf>(raw.size());
     EXPECT_EQ(uncompress(raw.data(), &size, compressed.data(), static_cast<uLong>(compressed.size())), Z_OK);
@@ -64,9 +65,9 @@ Bytes pixelsOf(const Bytes& compressed, int width, int height)
         const int filter = raw[y * (stride + 1)];
         EXPECT_LE(filter, 4);
         for (std::size_t i = 0; i < stride; ++i) {
-            const int a = i >= 3 ? pixels[y * stride + i - 3] : 0;
+            const int a = i >= left ? pixels[y * stride + i - left] : 0;
             const int b = y > 0 ? pixels[(y - 1) * stride + i] : 0;
-            const int c = y > 0 && i >= 3 ? pixels[(y - 1) * stride + i - 3] : 0;
+            const int c = y > 0 && i >= left ? pixels[(y - 1) * stride + i - left] : 0;
             const int predicted[] = {0, a, b, (a + b) / 2, paeth(a, b, c)};
             pixels[y * stride + i] = static_cast<unsigned char>(raw[y * (stride + 1) + 1 + i] + predicted[filter]);
         }
@@ -108,9 +109,41 @@ TEST(PngWriter, StillPicturesDecodeToTheirOwnPixels)
         EXPECT_EQ(chunks[0].type, "IHDR");
         EXPECT_EQ(uint32At(&chunks[0].data[0]), std::uint32_t(c.width));
         EXPECT_EQ(uint32At(&chunks[0].data[4]), std::uint32_t(c.height));
+        EXPECT_EQ(chunks[0].data[9], 2) << "colour type";
         EXPECT_EQ(chunks[1].type, "IDAT");
         EXPECT_EQ(chunks[2].type, "IEND");
         EXPECT_EQ(pixelsOf(chunks[1].data, c.width, c.height), image.rgb);
+        std::remove(path.c_str());
+    }
+}
+
+TEST(PngWriter, PicturesWithAlphaDecodeToTheirOwnPixels)
+{
+    // The icon's files: colour type 6, four channels a pixel, alpha not premultiplied.
+    const struct {
+        int width, height, kind;
+    } cases[] = {{16, 16, 0}, {24, 24, 3}, {33, 7, 4}, {1, 1, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height) + ", kind " + std::to_string(c.kind));
+        const Image colours = picture(c.width, c.height, c.kind);
+        RgbaImage image;
+        image.width = c.width;
+        image.height = c.height;
+        for (std::size_t at = 0; at < colours.rgb.size(); at += 3) {
+            image.rgba.insert(image.rgba.end(), colours.rgb.begin() + static_cast<long>(at),
+                              colours.rgb.begin() + static_cast<long>(at + 3));
+            image.rgba.push_back(static_cast<unsigned char>(at * 7 % 256));
+        }
+        const std::string path = scratchFile("alpha.png");
+        ASSERT_TRUE(writePng(image, path));
+        const std::vector<Chunk> chunks = chunksOf(path);
+        ASSERT_EQ(chunks.size(), 3u);
+        EXPECT_EQ(chunks[0].type, "IHDR");
+        EXPECT_EQ(uint32At(&chunks[0].data[0]), std::uint32_t(c.width));
+        EXPECT_EQ(chunks[0].data[8], 8) << "bits a channel";
+        EXPECT_EQ(chunks[0].data[9], 6) << "colour type";
+        EXPECT_EQ(chunks[1].type, "IDAT");
+        EXPECT_EQ(pixelsOf(chunks[1].data, c.width, c.height, 4), image.rgba);
         std::remove(path.c_str());
     }
 }

@@ -18,6 +18,7 @@
 
 #include "program_session.h"
 #include "scene_pictures.h"
+#include "window_identity.h"
 #include "x_session.h"
 
 namespace {
@@ -177,6 +178,16 @@ TEST_F(ThroughXwayland, MenuSwitchesTheCameraAndExits)
     ASSERT_TRUE(placedByWeston(session.window)) << "weston never showed the window";
     ASSERT_TRUE(session.waitForPicture(middleIsEmpty));
     checkMenuSwitchesTheCameraAndExits(session, MenuWay::clickThenClick);
+}
+
+TEST_F(ThroughXwayland, NamesItsClassProcessAndIcon)
+{
+    Session session;
+    ASSERT_NE(session.window, 0u);
+    checkIdentity(identityOf(xDisplay(), session.window), "tezmo", session.program.pid);
+    ASSERT_TRUE(placedByWeston(session.window)) << "weston never showed the window";
+    ASSERT_TRUE(session.pressKey("Escape"));
+    checkEndedSilently(session);
 }
 
 }  // namespace

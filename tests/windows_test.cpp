@@ -18,6 +18,7 @@
 #include "gl_trace.h"
 #include "program_session.h"
 #include "scene_pictures.h"
+#include "window_identity.h"
 #include "x_session.h"
 
 namespace {
@@ -287,16 +288,6 @@ std::map<int, std::vector<unsigned long>> iconImagesOf(Window window)
     return images;
 }
 
-// One of packaging/icons' pictures, read by netpbm's PNG reader.
-Image iconPicture(int size)
-{
-    const std::string path = ::testing::TempDir() + "tezmo-icon.ppm";
-    runCommand({"pngtopnm", std::string(TEZMO_ICONS) + "/tezmo-" + std::to_string(size) + ".png"}, path);
-    const Image picture = readPpm(path);
-    std::remove(path.c_str());
-    return picture;
-}
-
 TEST_F(WineWindow, CarriesTezmosIconForTheWindowAndTheTaskbar)
 {
     // wine's X11 driver puts the window class's icon on the window as _NET_WM_ICON, its large
@@ -309,17 +300,12 @@ TEST_F(WineWindow, CarriesTezmosIconForTheWindowAndTheTaskbar)
     for (int size : {32, 16}) {
         SCOPED_TRACE(std::to_string(size) + " pixels");
         ASSERT_EQ(images.count(size), 1u) << "no image of this size";
-        const Image expected = iconPicture(size);
-        ASSERT_EQ(expected.width, size);
+        // The PNG's pixels as PIL reads them, alpha and all.
+        const std::vector<unsigned long> expected = iconPixels(size);
+        ASSERT_EQ(expected.size(), static_cast<std::size_t>(size) * size);
         int differing = 0;
-        for (int y = 0; y < size; ++y)
-            for (int x = 0; x < size; ++x) {
-                const unsigned long argb = images[size][static_cast<std::size_t>(y * size + x)];
-                const Rgb want = expected.at(x, y);
-                const bool same = (argb >> 24 & 255) == 255 && int(argb >> 16 & 255) == want.red &&
-                                  int(argb >> 8 & 255) == want.green && int(argb & 255) == want.blue;
-                differing += same ? 0 : 1;
-            }
+        for (std::size_t i = 0; i < expected.size(); ++i)
+            differing += (images[size][i] & 0xffffffffUL) == expected[i] ? 0 : 1;
         EXPECT_EQ(differing, 0) << "pixels unlike TEZMO's icon, out of " << size * size;
     }
     ASSERT_TRUE(session.pressKey("Escape"));

@@ -1,4 +1,4 @@
-// PNG and animated PNG (APNG) files: the chunks, filtered rows and zlib streams of the format.
+// PNG (RGB or RGBA) and animated PNG (APNG) files: the chunks, filtered rows and zlib streams of the format.
 #include "png_writer.h"
 
 #include <zlib.h>
@@ -46,23 +46,24 @@ int paeth(int left, int up, int upLeft)
 
 // The picture's rows, each with the filter that leaves the smallest sum of magnitudes (the
 // usual choice, which suits zlib), then compressed.
-Bytes compressedRows(const Image& picture)
+Bytes compressedRows(const unsigned char* pixels, int width, int height, int channels)
 {
-    const std::size_t stride = static_cast<std::size_t>(picture.width) * 3;
+    const std::size_t stride = static_cast<std::size_t>(width) * channels;
     Bytes filtered;
-    filtered.reserve((stride + 1) * picture.height);
+    filtered.reserve((stride + 1) * height);
     Bytes candidate(stride), best(stride);
-    for (int y = 0; y < picture.height; ++y) {
-        const unsigned char* row = picture.rgb.data() + y * stride;
+    for (int y = 0; y < height; ++y) {
+        const unsigned char* row = pixels + y * stride;
         const unsigned char* above = y > 0 ? row - stride : nullptr;
         long bestCost = -1;
         int bestFilter = 0;
         for (int filter = 0; filter < 5; ++filter) {
             long cost = 0;
             for (std::size_t i = 0; i < stride; ++i) {
-                const int left = i >= 3 ? row[i - 3] : 0;
+                const std::size_t previous = static_cast<std::size_t>(channels);
+                const int left = i >= previous ? row[i - previous] : 0;
                 const int up = above ? above[i] : 0;
-                const int upLeft = above && i >= 3 ? above[i - 3] : 0;
+                const int upLeft = above && i >= previous ? above[i - previous] : 0;
                 const int predicted[] = {0, left, up, (left + up) / 2, paeth(left, up, upLeft)};
                 candidate[i] = static_cast<unsigned char>(row[i] - predicted[filter]);
                 cost += std::abs(static_cast<signed char>(candidate[i]));
@@ -84,15 +85,26 @@ Bytes compressedRows(const Image& picture)
     return out;
 }
 
-Bytes header(const Image& picture)
+Bytes compressedRows(const Image& picture)
+{
+    return compressedRows(picture.rgb.data(), picture.width, picture.height, 3);
+}
+
+// colourType 2 is RGB, 6 RGBA.
+Bytes header(int width, int height, unsigned char colourType)
 {
     Bytes file = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
     Bytes data;
-    putUint32(data, static_cast<std::uint32_t>(picture.width));
-    putUint32(data, static_cast<std::uint32_t>(picture.height));
-    data.insert(data.end(), {8, 2, 0, 0, 0});  // 8 bits a channel, RGB, deflate, no interlace
+    putUint32(data, static_cast<std::uint32_t>(width));
+    putUint32(data, static_cast<std::uint32_t>(height));
+    data.insert(data.end(), {8, colourType, 0, 0, 0});  // 8 bits a channel, deflate, no interlace
     putChunk(file, "IHDR", data);
     return file;
+}
+
+Bytes header(const Image& picture)
+{
+    return header(picture.width, picture.height, 2);
 }
 
 bool save(const Bytes& file, const std::string& path)
@@ -108,6 +120,17 @@ bool writePng(const Image& picture, const std::string& path)
 {
     Bytes file = header(picture);
     const Bytes rows = compressedRows(picture);
+    if (rows.empty())
+        return false;
+    putChunk(file, "IDAT", rows);
+    putChunk(file, "IEND", {});
+    return save(file, path);
+}
+
+bool writePng(const RgbaImage& picture, const std::string& path)
+{
+    Bytes file = header(picture.width, picture.height, 6);
+    const Bytes rows = compressedRows(picture.rgba.data(), picture.width, picture.height, 4);
     if (rows.empty())
         return false;
     putChunk(file, "IDAT", rows);

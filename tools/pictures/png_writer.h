@@ -1,4 +1,4 @@
-// PNG and animated PNG files from RGB pictures.
+// PNG files from RGB and RGBA pictures, and animated PNG files from RGB ones.
 #pragma once
 
 #include <string>
@@ -6,8 +6,17 @@
 
 #include "x_session.h"
 
-// Both return false if the file could not be written.
+// A picture with an alpha channel, rows from the top, 4 bytes a pixel: red, green, blue, alpha
+// (0 transparent, 255 opaque), not premultiplied.
+struct RgbaImage {
+    int width = 0;
+    int height = 0;
+    std::vector<unsigned char> rgba;
+};
+
+// Each returns false if the file could not be written.
 bool writePng(const Image& picture, const std::string& path);
+bool writePng(const RgbaImage& picture, const std::string& path);
 
 // Every picture the size of the first, each shown for `delayMs`, looping for ever.
 bool writeAnimatedPng(const std::vector<Image>& pictures, int delayMs, const std::string& path);

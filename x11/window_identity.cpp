@@ -1,0 +1,87 @@
+// What the X11 window says about itself, set before it is first shown, where window managers,
+// docks and task switchers read it: its class (WM_CLASS, which matches it to the desktop entry),
+// its process (_NET_WM_PID) and its icon (_NET_WM_ICON). freeglut 3.4 sets no class and no icon,
+// and its process only when an EWMH window manager ran at glutInit; and the program's own code
+// knows nothing of X. So this part takes its turn at the moment the window is mapped, by
+// standing in for Xlib's XMapWindow, which freeglut calls to show the window.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <cerrno>  // program_invocation_short_name
+#include <cstdlib>
+#include <vector>
+
+#include "window_icon.h"
+
+namespace {
+
+// The class every TEZMO window has, which the desktop entry's StartupWMClass names (writable
+// only because XClassHint takes a char*).
+char windowClass[] = "TEZMO";
+
+struct Identity {
+    Window named = None;  // the last window given its names, so that showing it again sends nothing
+};
+
+Identity identity;
+
+// A window a window manager manages: the program's own top-level windows, not freeglut's menus
+// (override-redirect) nor subwindows.
+bool isManagedTopLevel(Display* display, Window window)
+{
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display, window, &attributes) || attributes.override_redirect)
+        return false;
+    Window root = None, parent = None;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display, window, &root, &parent, &children, &count))
+        return false;
+    if (children)
+        XFree(children);
+    return parent == root;
+}
+
+// The instance part of WM_CLASS as ICCCM has clients choose it: RESOURCE_NAME if it is set,
+// otherwise the name the program was started by, without its folder.
+char* instanceName()
+{
+    char* resourceName = std::getenv("RESOURCE_NAME");
+    return resourceName && *resourceName ? resourceName : program_invocation_short_name;
+}
+
+void nameWindow(Display* display, Window window)
+{
+    XClassHint classHint;
+    classHint.res_name = instanceName();
+    classHint.res_class = windowClass;
+    XSetClassHint(display, window, &classHint);
+
+    // EWMH asks for WM_CLIENT_MACHINE beside it, which XSetWMProperties (called by GLUT) sets.
+    const unsigned long pid = static_cast<unsigned long>(getpid());
+    XChangeProperty(display, window, XInternAtom(display, "_NET_WM_PID", False), XA_CARDINAL, 32,
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(&pid), 1);
+
+    const std::vector<unsigned long> icon = windowIconProperty();
+    if (!icon.empty())
+        XChangeProperty(display, window, XInternAtom(display, "_NET_WM_ICON", False), XA_CARDINAL, 32,
+                        PropModeReplace, reinterpret_cast<const unsigned char*>(icon.data()),
+                        static_cast<int>(icon.size()));
+}
+
+}  // namespace
+
+// Found before libX11's own by every caller in the process, since the program exports it.
+extern "C" int XMapWindow(Display* display, Window window)
+{
+    using MapWindow = int (*)(Display*, Window);
+    static const auto xlibMapWindow = reinterpret_cast<MapWindow>(dlsym(RTLD_NEXT, "XMapWindow"));
+    if (window != identity.named && isManagedTopLevel(display, window)) {
+        nameWindow(display, window);
+        identity.named = window;
+    }
+    return xlibMapWindow ? xlibMapWindow(display, window) : 0;
+}
