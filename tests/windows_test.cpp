@@ -44,7 +44,14 @@ public:
         setenv("WINEPREFIX", (prefix + "/prefix").c_str(), 1);
         setenv("WINEDEBUG", "-all", 1);
         setenv("WINEDLLOVERRIDES", "mscoree,mshtml=", 1);
-        ready = runCommand({"wineboot", "--init"}) == 0 && runCommand({"wineserver", "--wait"}) == 0;
+        // This X server has no window manager. wine 10 leaves a window that the program hides
+        // mapped there (freeglut's menu stays on the screen after it closes), until a window
+        // manager has taken it; wine 8 unmapped it itself. Told that no window manager manages its
+        // windows ("Managed"), wine 10 unmaps it too; wine 8 behaves as before.
+        ready = runCommand({"wineboot", "--init"}) == 0 && runCommand({"wineserver", "--wait"}) == 0 &&
+                runCommand({"wine", "reg", "add", "HKCU\\Software\\Wine\\X11 Driver", "/v", "Managed", "/d", "N",
+                            "/f"}) == 0 &&
+                runCommand({"wineserver", "--wait"}) == 0;
     }
     void TearDown() override
     {
@@ -182,8 +189,9 @@ TEST(WindowsProgram, StartsAndBuildsItsMenuThroughFreeglutsExitRoutineVariants)
             EXPECT_EQ(std::find(needed.begin(), needed.end(), plain), needed.end()) << plain << " is called";
     }
 
-    // And the linked program holds them.
-    const std::string symbols = outputOf({"x86_64-w64-mingw32-nm", "--defined-only", TEZMO_WINDOWS_PROGRAM});
+    // And the linked program holds them, as its symbols, kept apart in its debug file, say.
+    const std::string symbols =
+        outputOf({"x86_64-w64-mingw32-nm", "--defined-only", std::string(TEZMO_WINDOWS_PROGRAM) + ".debug"});
     for (const char* variant : {"__glutInitWithExit", "__glutCreateWindowWithExit", "__glutCreateMenuWithExit"})
         EXPECT_NE(symbols.find(std::string(" T ") + variant + "\n"), std::string::npos) << variant;
 }
