@@ -189,8 +189,9 @@ test-web: web
 	 npm install --prefix build-lighthouse --no-save --no-audit --no-fund --silent lighthouse@$(LIGHTHOUSE_VERSION)
 	@/usr/bin/python3 tests/web/lighthouse_scores.py build-web build-lighthouse/node_modules/.bin/lighthouse
 
-# dist/: the Debian packages and their source package, the Windows zip, the web zip, the source
-# and SHA256SUMS, made from the last commit of a clean work tree, the same bytes every time.
+# dist/: the Debian packages and their source package, the Windows zip and its debugging
+# information's zip, the web zip, the source and SHA256SUMS, made from the last commit of a
+# clean work tree, the same bytes every time.
 release:
 	@tools/ensure-packages $(RELEASE_PACKAGES)
 	@tools/release/make-release
