@@ -45,9 +45,11 @@ public:
         setenv("WINEDEBUG", "-all", 1);
         setenv("WINEDLLOVERRIDES", "mscoree,mshtml=", 1);
         // This X server has no window manager. wine 10 leaves a window that the program hides
-        // mapped there (freeglut's menu stays on the screen after it closes), until a window
-        // manager has taken it; wine 8 unmapped it itself. Told that no window manager manages its
-        // windows ("Managed"), wine 10 unmaps it too; wine 8 behaves as before.
+        // mapped there (freeglut's menu stays on the screen after it closes, and after a click
+        // elsewhere), as if waiting for a window manager to take it: under openbox it goes.
+        // Told that no window manager manages its windows ("Managed"), wine 8 and 10 alike map
+        // and unmap them themselves and draw each window's Windows frame around it, as Windows
+        // does.
         ready = runCommand({"wineboot", "--init"}) == 0 && runCommand({"wineserver", "--wait"}) == 0 &&
                 runCommand({"wine", "reg", "add", "HKCU\\Software\\Wine\\X11 Driver", "/v", "Managed", "/d", "N",
                             "/f"}) == 0 &&
@@ -203,15 +205,30 @@ TEST_F(WineWindow, OpensTitledWithItsFrameAtTheCornerAndEndsOnEscapeSayingNothin
     WineSession session;
     ASSERT_NE(session.window, 0u) << "no window titled TEZMO";
 
-    // The X window is the 800 x 600 client area. Windows places the frame around it at (0, 0),
-    // so the client area starts one border in and one border and title bar down.
-    const Geometry client = geometryOf(session.window);
+    // wine draws the Windows frame itself, so the X window is the whole window, which Windows
+    // places at (0, 0); its one child is the client area the program draws in, 800 x 600, one
+    // border in and one border and the title bar down, with one border to the right and below.
+    const Geometry frame = geometryOf(session.window);
+    EXPECT_EQ(frame.x, 0);
+    EXPECT_EQ(frame.y, 0);
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    ASSERT_TRUE(XQueryTree(xDisplay(), session.window, &root, &parent, &children, &count));
+    const std::vector<Window> inside(children, children + count);
+    if (children)
+        XFree(children);
+    ASSERT_EQ(inside.size(), 1u) << "not one client area inside the frame";
+    const Geometry client = geometryOf(inside[0]);
     EXPECT_EQ(client.width, 800);
     EXPECT_EQ(client.height, 600);
-    EXPECT_GT(client.x, 0);
-    EXPECT_LE(client.x, 12) << "more than a border to the left";
-    EXPECT_GT(client.y, client.x + 10) << "no title bar above";
-    EXPECT_LE(client.y, client.x + 40) << "more than a title bar above";
+    const int border = client.x - frame.x, top = client.y - frame.y;
+    EXPECT_GT(border, 0);
+    EXPECT_LE(border, 12) << "more than a border to the left";
+    EXPECT_GT(top, border + 10) << "no title bar above";
+    EXPECT_LE(top, border + 40) << "more than a title bar above";
+    EXPECT_EQ(frame.width, border + client.width + border) << "not one border on each side";
+    EXPECT_EQ(frame.height, top + client.height + border) << "not one border below";
     EXPECT_TRUE(session.waitForPicture(showsSomething));
 
     ASSERT_TRUE(session.pressKey("Escape"));
@@ -307,6 +324,24 @@ Image iconPicture(int size)
     return picture;
 }
 
+// Its alpha channel, one byte a pixel, as netpbm reads it (all 255 where the PNG has none).
+std::vector<unsigned char> iconAlpha(int size)
+{
+    const std::string path = ::testing::TempDir() + "tezmo-icon-alpha.pgm";
+    runCommand({"pngtopnm", "-alpha", std::string(TEZMO_ICONS) + "/tezmo-" + std::to_string(size) + ".png"}, path);
+    std::istringstream file(readFile(path));
+    std::remove(path.c_str());
+    std::string magic;
+    int width = 0, height = 0, maximum = 0;
+    file >> magic >> width >> height >> maximum;
+    file.get();
+    std::vector<unsigned char> alpha(static_cast<std::size_t>(size) * size);
+    if (magic != "P5" || width != size || height != size || maximum != 255)
+        return {};
+    file.read(reinterpret_cast<char*>(alpha.data()), static_cast<std::streamsize>(alpha.size()));
+    return alpha;
+}
+
 TEST_F(WineWindow, CarriesTezmosIconForTheWindowAndTheTaskbar)
 {
     // wine's X11 driver puts the window class's icon on the window as _NET_WM_ICON, its large
@@ -320,14 +355,19 @@ TEST_F(WineWindow, CarriesTezmosIconForTheWindowAndTheTaskbar)
         SCOPED_TRACE(std::to_string(size) + " pixels");
         ASSERT_EQ(images.count(size), 1u) << "no image of this size";
         const Image expected = iconPicture(size);
+        const std::vector<unsigned char> alpha = iconAlpha(size);
         ASSERT_EQ(expected.width, size);
+        ASSERT_EQ(alpha.size(), static_cast<std::size_t>(size * size));
+        // The same opacity everywhere, and the same colour wherever any of it shows.
         int differing = 0;
         for (int y = 0; y < size; ++y)
             for (int x = 0; x < size; ++x) {
-                const unsigned long argb = images[size][static_cast<std::size_t>(y * size + x)];
+                const std::size_t at = static_cast<std::size_t>(y * size + x);
+                const unsigned long argb = images[size][at];
                 const Rgb want = expected.at(x, y);
-                const bool same = (argb >> 24 & 255) == 255 && int(argb >> 16 & 255) == want.red &&
-                                  int(argb >> 8 & 255) == want.green && int(argb & 255) == want.blue;
+                const bool same = (argb >> 24 & 255) == alpha[at] &&
+                                  (alpha[at] == 0 || (int(argb >> 16 & 255) == want.red &&
+                                                      int(argb >> 8 & 255) == want.green && int(argb & 255) == want.blue));
                 differing += same ? 0 : 1;
             }
         EXPECT_EQ(differing, 0) << "pixels unlike TEZMO's icon, out of " << size * size;
