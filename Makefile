@@ -12,11 +12,11 @@ TEST_PACKAGES  := $(BUILD_PACKAGES) libgtest-dev libx11-dev zlib1g-dev xvfb xdot
                   weston xwayland \
                   libgl1-mesa-dri python3-pil
 BENCH_PACKAGES := $(TEST_PACKAGES) libbenchmark-dev
-# The Windows build: Debian's mingw-w64, and dpkg-dev to unpack freeglut's source package;
-# its tests run it under wine and trace it with apitrace.
-WINDOWS_PACKAGES := cmake make dpkg-dev python3 g++-mingw-w64-x86-64-win32 binutils-mingw-w64-x86-64 \
+# The Windows build: Debian's mingw-w64; its tests run it under wine, trace it with apitrace and
+# read its debugging information with gdb.
+WINDOWS_PACKAGES := cmake make python3 g++-mingw-w64-x86-64-win32 binutils-mingw-w64-x86-64 \
                     mingw-w64-x86-64-dev
-WINE_PACKAGES    := $(TEST_PACKAGES) $(WINDOWS_PACKAGES) wine wine64 apitrace netpbm icoutils python3-pil
+WINE_PACKAGES    := $(TEST_PACKAGES) $(WINDOWS_PACKAGES) wine wine64 apitrace icoutils python3-pil gdb
 TOOLCHAIN        := $(CURDIR)/cmake/mingw-w64-x86_64.cmake
 # The Debian package: what debian/control's Build-Depends name, build-essential (which every
 # package's build needs, and which dpkg-buildpackage checks from Debian 13 on), debhelper, git and
@@ -37,12 +37,12 @@ DEBIAN ?= 12
 CONFIGURE      = cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=$(1) >/dev/null
 BUILD_ALL      = $(call CONFIGURE,ON) && cmake --build $(BUILD) -j $(JOBS)
 
-# The web page: Debian's emscripten, freeglut's shape code from Debian's source package; its
+# The web page: Debian's emscripten, freeglut's shape code from freeglut's upstream tarball; its
 # tests drive Debian's chromium through chromedriver and Selenium, against the Linux build.
 WEB_BUILD     := build-wasm
 WEB_PAGE      := build-web
-WEB_PACKAGES  := cmake make dpkg-dev emscripten python3
-TEST_WEB_PACKAGES := $(TEST_PACKAGES) $(WEB_PACKAGES) chromium chromium-driver python3-selenium \
+WEB_PACKAGES  := cmake make emscripten python3
+TEST_WEB_PACKAGES := $(TEST_PACKAGES) $(WEB_PACKAGES) dpkg-dev chromium chromium-driver python3-selenium \
                      firefox-esr python3-websockets webkit2gtk-driver
 # emcc runs on node and needs Debian's node modules (acorn), which another node may not see.
 EMSCRIPTEN_ENV := NODE_PATH=/usr/share/nodejs
@@ -127,8 +127,9 @@ pictures: web
 	@/usr/bin/python3 tools/pictures/page_picture.py $(WEB_PAGE) docs/web.png
 	@ls -l docs packaging/icons
 
-# tezmo.exe, a 64-bit Windows console program that needs only Windows' own DLLs: cross-built
-# with mingw-w64 against freeglut built here, once, from Debian's freeglut source package.
+# tezmo.exe, a 64-bit Windows console program that needs only Windows' own DLLs, stripped, with
+# tezmo.exe.debug beside it: cross-built with mingw-w64 against freeglut built here, once, from
+# freeglut's upstream tarball, which apt fetches from the machine's package sources.
 windows:
 	@tools/ensure-packages $(WINDOWS_PACKAGES)
 	@tools/windows/build-freeglut $(WINDOWS)/freeglut $(TOOLCHAIN)
@@ -215,8 +216,8 @@ test-web: web
 	@/usr/bin/python3 tests/web/lighthouse_scores.py build-web build-lighthouse/node_modules/.bin/lighthouse
 
 # dist/: the Debian packages (this machine's and arm64's) and their source package, the Windows
-# zip, the web zip, the source and SHA256SUMS, made from the last commit of a clean work tree,
-# the same bytes every time.
+# zip and its debugging information's zip, the web zip, the source and SHA256SUMS, made from the
+# last commit of a clean work tree, the same bytes every time.
 release:
 	@tools/ensure-packages $(RELEASE_PACKAGES)
 	@tools/release/make-release

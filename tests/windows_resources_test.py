@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """tezmo.exe's resources, read back from the file by icoutils' wrestool, as Windows finds them:
 the icon group freeglut and Explorer take, the version Properties -> Details shows, and the
-manifest Windows runs the program by.
+manifest Windows runs the program by. And the file itself, read by its PE headers: stripped,
+with no time stamp, naming tezmo.exe.debug beside it, which GDB finds and reads.
 
     windows_resources_test.py TEZMO.EXE SOURCE-FOLDER
 """
@@ -12,6 +13,7 @@ import struct
 import subprocess
 import sys
 import unittest
+import zlib
 import xml.etree.ElementTree as ElementTree
 
 from PIL import Image
@@ -53,17 +55,66 @@ def version_blocks(data, at=0):
     return key, value, is_text, children
 
 
+def pe_file(path):
+    """A PE file's COFF header fields and its sections, by name: (virtual address, virtual size,
+    raw data), long names looked up in the COFF string table, as the PE format defines them."""
+    data = pathlib.Path(path).read_bytes()
+    at = struct.unpack_from("<I", data, 0x3C)[0]
+    if data[at:at + 4] != b"PE\0\0":
+        raise ValueError(f"{path} is not a PE file")
+    _, count, stamp, symbols_at, symbols, optional_size, _ = struct.unpack_from("<HHIIIHH", data, at + 4)
+    strings_at = symbols_at + 18 * symbols
+    sections = {}
+    for i in range(count):
+        header = at + 24 + optional_size + 40 * i
+        name = data[header:header + 8].rstrip(b"\0").decode()
+        if name.startswith("/"):
+            offset = strings_at + int(name[1:])
+            name = data[offset:data.index(b"\0", offset)].decode()
+        virtual_size, address, raw_size, raw_at = struct.unpack_from("<IIII", data, header + 8)
+        sections[name] = (address, virtual_size, data[raw_at:raw_at + min(raw_size, virtual_size or raw_size)])
+    return {"stamp": stamp, "symbols": symbols, "sections": sections, "bytes": data}
+
+
 class Resources(unittest.TestCase):
-    def test_the_first_icon_group_is_glut_icon_and_holds_the_pictures_at_four_sizes(self):
+    def test_the_first_icon_group_is_glut_icon_and_holds_packaging_icons_at_windows_sizes(self):
+        # Windows asks for 16 and 32 pixels at 100 %, 20, 24, 40, 48 and 64 at 125 to 250 %, and
+        # 256 for Explorer's large views: every one 32 bits a pixel, with alpha.
+        sizes = [16, 20, 24, 32, 40, 48, 64, 256]
         self.assertEqual(listed(RT_GROUP_ICON)[:1], ["GLUT_ICON"])
+        group = wrestool("--extract", "--raw", f"--type={RT_GROUP_ICON}", "--name=GLUT_ICON")
+        reserved, kind, count = struct.unpack_from("<HHH", group)
+        self.assertEqual((reserved, kind), (0, 1), "GRPICONDIR of an icon")
+        entries = [struct.unpack_from("<BBBBHHIH", group, 6 + 14 * i) for i in range(count)]
+        self.assertEqual([entry[0] or 256 for entry in entries], sizes)
+        self.assertEqual(sorted(listed(RT_ICON), key=int), [str(entry[7]) for entry in entries])
         icon = Image.open(io.BytesIO(wrestool("--extract", f"--type={RT_GROUP_ICON}", "--name=GLUT_ICON")))
-        self.assertEqual(sorted(icon.info["sizes"]), [(16, 16), (32, 32), (48, 48), (256, 256)])
-        for size in (16, 32, 48, 256):
+        for size, (width, height, colours, _, planes, bits, length, name) in zip(sizes, entries):
             with self.subTest(size=size):
-                shown = icon.ico.getimage((size, size)).convert("RGBA")
+                self.assertEqual((width or 256, height or 256, colours, planes, bits), (size, size, 0, 1, 32))
+                image = wrestool("--extract", "--raw", f"--type={RT_ICON}", f"--name={name}")
+                self.assertEqual(len(image), length)
                 with Image.open(f"{SOURCE}/packaging/icons/tezmo-{size}.png") as picture:
-                    self.assertEqual(shown.tobytes(), picture.convert("RGBA").tobytes())
-        self.assertEqual(len(listed(RT_ICON)), 4)
+                    expected = picture.convert("RGBA")
+                if size == 256:
+                    # A PNG, as Windows keeps its large icons: 8 bits a channel, RGBA (type 6).
+                    self.assertEqual(image[:8], b"\x89PNG\r\n\x1a\n")
+                    self.assertEqual(image[12:16] + image[24:26], b"IHDR\x08\x06")
+                else:
+                    # BITMAPINFOHEADER: twice the height for the mask, 32 bits, uncompressed; the
+                    # mask (1 bit a pixel, rows padded to 4 bytes, bottom row first) set exactly
+                    # where the picture is wholly transparent.
+                    header = struct.unpack_from("<IiiHHI", image)
+                    self.assertEqual(header, (40, size, 2 * size, 1, 32, 0))
+                    stride = (size + 31) // 32 * 4
+                    mask = image[40 + 4 * size * size:]
+                    self.assertEqual(len(mask), stride * size)
+                    alpha = expected.getchannel("A").load()
+                    wrong = [(x, y) for y in range(size) for x in range(size)
+                             if bool(mask[(size - 1 - y) * stride + x // 8] & 0x80 >> x % 8) != (alpha[x, y] == 0)]
+                    self.assertEqual(wrong, [], "mask bits unlike the picture's transparency")
+                shown = icon.ico.getimage((size, size)).convert("RGBA")
+                self.assertEqual(shown.tobytes(), expected.tobytes(), "pixels unlike packaging/icons'")
 
     def test_the_version_is_the_projects_with_its_names_and_copyright(self):
         project = pathlib.Path(SOURCE, "CMakeLists.txt").read_text()
@@ -91,7 +142,7 @@ class Resources(unittest.TestCase):
         self.assertEqual(strings["ProductVersion"], dotted)
         self.assertEqual(strings["LegalCopyright"], copyright_line)
         self.assertEqual(strings["OriginalFilename"], "tezmo.exe")
-        self.assertIn("TEZMO", strings["FileDescription"])
+        self.assertEqual(strings["FileDescription"], "TEZMO", "the name Task Manager shows")
         (translation,) = blocks["VarFileInfo"][3]
         self.assertEqual(struct.unpack("<HH", translation[1]), (0x0409, 1200))
 
@@ -111,6 +162,34 @@ class Resources(unittest.TestCase):
         self.assertEqual(manifest.findtext(f"{settings}{settings_2005}dpiAware"), "true/pm")
         awareness = manifest.findtext(f"{settings}{settings_2016}dpiAwareness")
         self.assertEqual([word.strip() for word in awareness.split(",")][0], "PerMonitorV2")
+
+
+class TheFile(unittest.TestCase):
+    def test_it_is_stripped_without_a_time_stamp_and_names_its_debug_file(self):
+        exe = pe_file(EXE)
+        self.assertEqual(exe["stamp"], 0, "a time stamp in the header: the release would differ by the hour")
+        self.assertEqual(exe["symbols"], 0, "symbols left in it")
+        self.assertEqual([name for name in exe["sections"] if name.startswith((".debug", ".zdebug"))], [])
+        # GNU's debuglink: the debug file's name, NUL, padding to 4 bytes, its CRC-32 (zlib's).
+        link = exe["sections"][".gnu_debuglink"][2]
+        name = b"tezmo.exe.debug\0"
+        name += b"\0" * (-len(name) % 4)
+        debug = pe_file(EXE + ".debug")
+        self.assertEqual(link, name + struct.pack("<I", zlib.crc32(debug["bytes"])))
+
+        self.assertEqual(debug["stamp"], 0)
+        self.assertIn(".debug_info", debug["sections"])
+        # It describes this very file: every section Windows loads at the same place and size.
+        for section, (address, size, _) in exe["sections"].items():
+            if section != ".gnu_debuglink":
+                with self.subTest(section=section):
+                    self.assertEqual(debug["sections"].get(section, (None, None))[:2], (address, size))
+
+    def test_gdb_finds_the_programs_own_lines_through_it(self):
+        # As a person debugging it would: GDB given the .exe alone.
+        shown = subprocess.run(["gdb", "-nx", "-batch", "-ex", "info line drawFrame", EXE],
+                               capture_output=True, text=True, timeout=120).stdout
+        self.assertRegex(shown, r'Line \d+ of "scene/frame_renderer\.cpp" starts at address')
 
 
 if __name__ == "__main__":

@@ -45,7 +45,16 @@ public:
         setenv("WINEPREFIX", (prefix + "/prefix").c_str(), 1);
         setenv("WINEDEBUG", "-all", 1);
         setenv("WINEDLLOVERRIDES", "mscoree,mshtml=", 1);
-        ready = runCommand({"wineboot", "--init"}) == 0 && runCommand({"wineserver", "--wait"}) == 0;
+        // This X server has no window manager. wine 10 leaves a window that the program hides
+        // mapped there (freeglut's menu stays on the screen after it closes, and after a click
+        // elsewhere), as if waiting for a window manager to take it: under openbox it goes.
+        // Told that no window manager manages its windows ("Managed"), wine 8 and 10 alike map
+        // and unmap them themselves and draw each window's Windows frame around it, as Windows
+        // does.
+        ready = runCommand({"wineboot", "--init"}) == 0 && runCommand({"wineserver", "--wait"}) == 0 &&
+                runCommand({"wine", "reg", "add", "HKCU\\Software\\Wine\\X11 Driver", "/v", "Managed", "/d", "N",
+                            "/f"}) == 0 &&
+                runCommand({"wineserver", "--wait"}) == 0;
     }
     void TearDown() override
     {
@@ -181,8 +190,9 @@ TEST(WindowsProgram, StartsAndBuildsItsMenuThroughFreeglutsExitRoutineVariants)
             EXPECT_EQ(std::find(needed.begin(), needed.end(), plain), needed.end()) << plain << " is called";
     }
 
-    // And the linked program holds them.
-    const std::string symbols = outputOf({"x86_64-w64-mingw32-nm", "--defined-only", TEZMO_WINDOWS_PROGRAM});
+    // And the linked program holds them, as its symbols, kept apart in its debug file, say.
+    const std::string symbols =
+        outputOf({"x86_64-w64-mingw32-nm", "--defined-only", std::string(TEZMO_WINDOWS_PROGRAM) + ".debug"});
     for (const char* variant : {"__glutInitWithExit", "__glutCreateWindowWithExit", "__glutCreateMenuWithExit"})
         EXPECT_NE(symbols.find(std::string(" T ") + variant + "\n"), std::string::npos) << variant;
 }
@@ -194,15 +204,30 @@ TEST_F(WineWindow, OpensTitledWithItsFrameAtTheCornerAndEndsOnEscapeSayingNothin
     WineSession session;
     ASSERT_NE(session.window, 0u) << "no window titled TEZMO";
 
-    // The X window is the 800 x 600 client area. Windows places the frame around it at (0, 0),
-    // so the client area starts one border in and one border and title bar down.
-    const Geometry client = geometryOf(session.window);
+    // wine draws the Windows frame itself, so the X window is the whole window, which Windows
+    // places at (0, 0); its one child is the client area the program draws in, 800 x 600, one
+    // border in and one border and the title bar down, with one border to the right and below.
+    const Geometry frame = geometryOf(session.window);
+    EXPECT_EQ(frame.x, 0);
+    EXPECT_EQ(frame.y, 0);
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    ASSERT_TRUE(XQueryTree(xDisplay(), session.window, &root, &parent, &children, &count));
+    const std::vector<Window> inside(children, children + count);
+    if (children)
+        XFree(children);
+    ASSERT_EQ(inside.size(), 1u) << "not one client area inside the frame";
+    const Geometry client = geometryOf(inside[0]);
     EXPECT_EQ(client.width, 800);
     EXPECT_EQ(client.height, 600);
-    EXPECT_GT(client.x, 0);
-    EXPECT_LE(client.x, 12) << "more than a border to the left";
-    EXPECT_GT(client.y, client.x + 10) << "no title bar above";
-    EXPECT_LE(client.y, client.x + 40) << "more than a title bar above";
+    const int border = client.x - frame.x, top = client.y - frame.y;
+    EXPECT_GT(border, 0);
+    EXPECT_LE(border, 12) << "more than a border to the left";
+    EXPECT_GT(top, border + 10) << "no title bar above";
+    EXPECT_LE(top, border + 40) << "more than a title bar above";
+    EXPECT_EQ(frame.width, border + client.width + border) << "not one border on each side";
+    EXPECT_EQ(frame.height, top + client.height + border) << "not one border below";
     EXPECT_TRUE(session.waitForPicture(showsSomething));
 
     ASSERT_TRUE(session.pressKey("Escape"));

@@ -1,10 +1,10 @@
 # TEZMO for the browser, built with emscripten: the program's own sources as they are, against
 # this folder's GLUT (glut.js, include/GL/glut.h), its OpenGL 1.1 layer (gl11.cpp), and
-# freeglut's own shape code from Debian's freeglut source package (TEZMO_FREEGLUT_SOURCE).
+# freeglut's own shape code from freeglut's upstream tarball (TEZMO_FREEGLUT_SOURCE).
 # GLUT::GLUT, OpenGL::GL and OpenGL::GLU stand for them, so the rest of the build is the same.
-set(TEZMO_FREEGLUT_SOURCE "" CACHE PATH "Debian's freeglut source tree (freeglut-VERSION)")
+set(TEZMO_FREEGLUT_SOURCE "" CACHE PATH "freeglut's source tree (freeglut-VERSION)")
 if(NOT EXISTS "${TEZMO_FREEGLUT_SOURCE}/src/fg_geometry.c")
-    message(FATAL_ERROR "TEZMO_FREEGLUT_SOURCE must name Debian's freeglut source tree")
+    message(FATAL_ERROR "TEZMO_FREEGLUT_SOURCE must name freeglut's source tree")
 endif()
 
 set(web ${CMAKE_CURRENT_LIST_DIR})

@@ -7,9 +7,16 @@ set(windows ${CMAKE_CURRENT_LIST_DIR})
 set(generated ${CMAKE_CURRENT_BINARY_DIR}/packaging/windows)
 file(MAKE_DIRECTORY ${generated})
 
+# The sizes Windows asks an icon group for: 16 and 32 pixels at 100 % scaling and those at 125 to
+# 250 % (20, 24, 40, 48, 64), and 256 for Explorer's large views; each picture is packaging/icons'
+# own of that size, so none is scaled by Windows or here.
 set(icon_pictures "")
-foreach(size 16 32 48 256)
-    list(APPEND icon_pictures ${CMAKE_CURRENT_SOURCE_DIR}/packaging/icons/tezmo-${size}.png)
+foreach(size 16 20 24 32 40 48 64 256)
+    set(picture ${CMAKE_CURRENT_SOURCE_DIR}/packaging/icons/tezmo-${size}.png)
+    if(NOT EXISTS ${picture})
+        message(FATAL_ERROR "tezmo.exe's icon needs ${picture}")
+    endif()
+    list(APPEND icon_pictures ${picture})
 endforeach()
 set(TEZMO_ICON_FILE ${generated}/tezmo.ico)
 add_custom_command(OUTPUT ${TEZMO_ICON_FILE}

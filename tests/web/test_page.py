@@ -235,10 +235,16 @@ def webkit(*extra):
     options.binary_location = "/usr/lib/%s/webkit2gtk-4.1/MiniBrowser" % multiarch()
     for argument in ("--automation",) + extra:
         options.add_argument(argument)
-    with warnings.catch_warnings():  # Selenium's WebKitGTK driver warns of its own desired capabilities
+    driver = shutil.which("WebKitWebDriver") or "/usr/bin/WebKitWebDriver"
+    # Selenium's WebKitGTK driver takes WebKitWebDriver as a Service in Debian 13's Selenium
+    # (4.24) and as its path in Debian 12's (4.8), which has no such argument.
+    import inspect
+    from selenium.webdriver.webkitgtk.service import Service as WebKitGTKService
+    if "service" in inspect.signature(webdriver.WebKitGTK).parameters:
+        return webdriver.WebKitGTK(service=WebKitGTKService(driver), options=options)
+    with warnings.catch_warnings():  # Selenium 4.8's WebKitGTK driver warns of its own desired capabilities
         warnings.simplefilter("ignore", DeprecationWarning)
-        return webdriver.WebKitGTK(executable_path=shutil.which("WebKitWebDriver") or "/usr/bin/WebKitWebDriver",
-                                   options=options)
+        return webdriver.WebKitGTK(executable_path=driver, options=options)
 
 
 def multiarch():

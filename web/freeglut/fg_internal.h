@@ -5,7 +5,11 @@
 #define TEZMO_WEB_FG_INTERNAL_H
 
 #include <GL/freeglut.h>
+/* freeglut's shape code takes the C library's declarations (sqrt, memset, memcpy, malloc)
+ * from this header, as it does from freeglut's own. */
+#include <math.h>
 #include <stdlib.h>
+#include <string.h>
 
 typedef struct {
     GLint attribute_v_coord, attribute_v_normal, attribute_v_texture;
