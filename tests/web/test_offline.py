@@ -126,20 +126,21 @@ class AsAnApp(test_page.InEngine):
     def setUp(self):
         self.start_server()
 
-    def start_server(self):
+    def start_server(self, folder=FOLDER):
         """A server of its own for the page, its root with the page's folder (a link, which can
         be pointed at another release) below it."""
         self.root = tempfile.mkdtemp(prefix="tezmo-offline-")
         self.addCleanup(shutil.rmtree, self.root)
-        os.makedirs(os.path.join(self.root, os.path.dirname(FOLDER.rstrip("/"))))
-        self.link = os.path.join(self.root, FOLDER.rstrip("/"))
+        os.makedirs(os.path.join(self.root, os.path.dirname(folder.rstrip("/"))), exist_ok=True)
+        self.link = os.path.join(self.root, folder.rstrip("/"))
         os.symlink(test_page.PAGE, self.link)
         self.asked = []
         handler = type("Handler", (Recording,), {"asked": self.asked})
         self.server = server = test_page.serve(self.root, handler_class=handler)
         self.stopped = False
         self.addCleanup(lambda: self.stopped or self.stop_server())
-        self.address = "http://127.0.0.1:%d/%s" % (server.server_address[1], FOLDER)
+        self.folder = folder
+        self.address = "http://127.0.0.1:%d/%s" % (server.server_address[1], folder)
 
     def stop_server(self):
         self.stopped = True
@@ -178,7 +179,7 @@ class AsAnApp(test_page.InEngine):
     def wait_for_the_new_worker(self, browser, files):
         """Until the browser has found a new worker, which has asked the server for each of
         these files, and it is no longer installing, waiting or taking over."""
-        paths = {"/" + FOLDER + name for name in files}
+        paths = {"/" + self.folder + name for name in files}
         state = lambda: self.worker_state(browser)
         settled = {"installing": None, "waiting": None, "active": "activated"}
         self.assertTrue(wait_until(lambda: paths <= set(self.asked) and state() == settled, 2 * test_page.PATIENCE),
@@ -210,7 +211,18 @@ class Installable(AsAnApp):
     def test_the_browser_finds_no_installability_error_and_the_manifest_fits_the_page(self):
         self.needs_devtools()
         browser = self.open_browser()
-        self.open_page(browser)
+        # Under two folders, so that the manifest can name neither.
+        for folder in (FOLDER, "another/"):
+            with self.subTest(folder=folder):
+                if folder != self.folder:
+                    self.stop_server()
+                    self.start_server(folder)
+                self.open_page(browser)
+                self.check_the_manifest(browser)
+                self.wait_for_the_worker(browser)  # before its server goes
+        self.assert_console_empty(browser)
+
+    def check_the_manifest(self, browser):
         self.assertEqual(browser.execute_cdp_cmd("Page.getInstallabilityErrors", {})["installabilityErrors"], [])
         answer = browser.execute_cdp_cmd("Page.getAppManifest", {})
         self.assertEqual(answer["errors"], [])
@@ -240,7 +252,6 @@ class Installable(AsAnApp):
                     width, height = png_size(response.read())
                 self.assertEqual("%dx%d" % (width, height), icon["sizes"])
                 self.assertEqual(icon["type"], "image/png")
-        self.assert_console_empty(browser)
 
 
 class Offline(AsAnApp):
