@@ -114,12 +114,17 @@ def colour_of(text):
 
 
 class Recording(test_page.QuietHandler):
-    """The page's server, keeping the paths asked for."""
+    """The page's server, keeping the paths asked for. Like many a static host, it lets the
+    browser keep each file for ten minutes."""
     asked = None
 
     def do_GET(self):
         self.asked.append(urllib.parse.urlsplit(self.path).path)
         super().do_GET()
+
+    def end_headers(self):
+        self.send_header("Cache-Control", "max-age=600")
+        super().end_headers()
 
 
 class AsAnApp(test_page.InEngine):
@@ -336,8 +341,9 @@ class ANewRelease(AsAnApp):
         old = digests(test_page.PAGE)
         for mark, spoil in enumerate((missing, half_updated), start=2):
             with self.subTest(spoil.__name__):
-                if self.stopped:
-                    self.start_server()
+                if not self.stopped:
+                    self.stop_server()
+                self.start_server()  # the old release, on a server of its own
                 browser = test_page.open_browser()
                 try:
                     self.open_page(browser)
