@@ -1,5 +1,5 @@
 // TEZMO's page offline: its service worker keeps one release of the page's own files, all of
-// them, and serves the page from that copy, on line or not. make-offline-worker writes the line
+// them, and serves the page from that copy, on line or not. make-worker writes the line
 // above this one: the files, and the release they make, named by the SHA-256 of their contents
 // one after another, so that a new release is a new worker. Lines of comment like this one are
 // left out of the page.
