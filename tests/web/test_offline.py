@@ -114,20 +114,25 @@ def colour_of(text):
 
 
 class Recording(test_page.QuietHandler):
-    """The page's server, keeping the paths asked for. Like many a static host, it lets the
-    browser keep each file for ten minutes."""
+    """The page's server, keeping the paths asked for, and telling the browser how long it may
+    keep each file in its own cache."""
     asked = None
+    caching = None
 
     def do_GET(self):
         self.asked.append(urllib.parse.urlsplit(self.path).path)
         super().do_GET()
 
     def end_headers(self):
-        self.send_header("Cache-Control", "max-age=600")
+        self.send_header("Cache-Control", self.caching)
         super().end_headers()
 
 
 class AsAnApp(test_page.InEngine):
+    # Nothing from the browser's own cache without the server's word, so that what comes with
+    # the network gone is the worker's copy.
+    caching = "no-cache"
+
     def setUp(self):
         self.start_server()
 
@@ -140,7 +145,7 @@ class AsAnApp(test_page.InEngine):
         self.link = os.path.join(self.root, folder.rstrip("/"))
         os.symlink(test_page.PAGE, self.link)
         self.asked = []
-        handler = type("Handler", (Recording,), {"asked": self.asked})
+        handler = type("Handler", (Recording,), {"asked": self.asked, "caching": self.caching})
         self.server = server = test_page.serve(self.root, handler_class=handler)
         self.stopped = False
         self.addCleanup(lambda: self.stopped or self.stop_server())
@@ -194,6 +199,7 @@ class AsAnApp(test_page.InEngine):
         self.stop_server()
         if test_page.ENGINE == "chromium":
             browser.execute_cdp_cmd("Network.enable", {})
+            browser.execute_cdp_cmd("Network.clearBrowserCache", {})  # what comes is the worker's
             browser.execute_cdp_cmd("Network.emulateNetworkConditions", {
                 "offline": True, "latency": 0, "downloadThroughput": -1, "uploadThroughput": -1})
 
@@ -310,6 +316,10 @@ class Offline(AsAnApp):
 
 
 class ANewRelease(AsAnApp):
+    # As many a static host: the browser may keep each file ten minutes, and so still have the
+    # old release's when the new one is served.
+    caching = "max-age=600"
+
     def test_replaces_the_old_whole(self):
         new = make_release(os.path.join(self.root, "release-2"), "2")
         browser = self.open_browser()
