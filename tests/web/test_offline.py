@@ -129,9 +129,9 @@ class Recording(test_page.QuietHandler):
 
 
 class AsAnApp(test_page.InEngine):
-    # Nothing from the browser's own cache without the server's word, so that what comes with
-    # the network gone is the worker's copy.
-    caching = "no-cache"
+    # Nothing in the browser's own cache, so that what comes with the network gone is the
+    # worker's copy.
+    caching = "no-store"
 
     def setUp(self):
         self.start_server()

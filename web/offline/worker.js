@@ -11,18 +11,20 @@ const fileOf = new Map(files.map(file => [new URL(file, scope).href, file]).conc
 // kept before stays.
 addEventListener('install', event => event.waitUntil((async () => {
   // Revalidated with the server: the browser's own cache may still hold the last release's files.
-  const responses = await Promise.all(files.map(file => fetch(file, { cache: 'no-cache' })));
-  const bodies = await Promise.all(responses.map(response => {
+  // Each body is read as it comes: a browser holds back the rest of the files while the bodies
+  // it has begun are not read (Chromium, when the server forbids it to store them).
+  const bodies = await Promise.all(files.map(file => fetch(file, { cache: 'no-cache' }).then(response => {
     if (!response.ok) throw new Error('TEZMO offline: ' + response.url + ' answered ' + response.status);
-    return response.clone().arrayBuffer();
-  }));
-  const all = new Uint8Array(bodies.reduce((length, body) => length + body.byteLength, 0));
-  bodies.reduce((at, body) => (all.set(new Uint8Array(body), at), at + body.byteLength), 0);
+    return response.arrayBuffer().then(body => ({ body, headers: response.headers }));
+  })));
+  const all = new Uint8Array(bodies.reduce((length, { body }) => length + body.byteLength, 0));
+  bodies.reduce((at, { body }) => (all.set(new Uint8Array(body), at), at + body.byteLength), 0);
   const digest = new Uint8Array(await crypto.subtle.digest('SHA-256', all));
   if (Array.from(digest, byte => byte.toString(16).padStart(2, '0')).join('') !== release)
     throw new Error('TEZMO offline: the files at ' + scope + ' are not release ' + release);
   const cache = await caches.open(cacheName);
-  await Promise.all(files.map((file, i) => cache.put(file, responses[i])));
+  await Promise.all(files.map((file, i) =>
+    cache.put(file, new Response(bodies[i].body, { headers: bodies[i].headers }))));
 })()));
 
 // The page asks a release taken while it was open to take over once it has loaded all of its

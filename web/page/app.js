@@ -1,6 +1,5 @@
-// The page as an app, except from a file, where a browser fetches neither: its manifest, and
-// offline.js to keep it for offline use where the browser runs service workers. A new release
-// that takes over once this page has all its files, for the next load.
+// The page as an app, but not from a file, where browsers fetch neither: its manifest, and
+// offline.js, which keeps it offline. A new release that took waits for this page's files.
 if (location.protocol !== 'file:') {
   const manifest = document.createElement('link');
   manifest.rel = 'manifest';
