@@ -187,8 +187,8 @@ class AsAnApp(test_page.InEngine):
                         % self.worker_state(browser))
 
     def wait_for_the_new_worker(self, browser, files):
-        """Until the browser has found a new worker, which has asked the server for each of
-        these files, and it is no longer installing, waiting or taking over."""
+        """Until the server has been asked for each of these files, the new worker among them,
+        and no worker is installing, waiting or taking over."""
         paths = {"/" + self.folder + name for name in files}
         state = lambda: self.worker_state(browser)
         settled = {"installing": None, "waiting": None, "active": "activated"}
@@ -331,7 +331,7 @@ class ANewRelease(AsAnApp):
         self.serve_release(new)
         browser.refresh()
         self.assertTrue(self.started(browser))
-        self.wait_for_the_new_worker(browser, digests(new))
+        self.wait_for_the_new_worker(browser, [WORKER, *digests(new)])
         self.assertEqual(self.cached(browser), self.as_cached(digests(new)))
         self.go_offline(browser)
         browser.refresh()
@@ -342,15 +342,15 @@ class ANewRelease(AsAnApp):
         self.assert_console_empty(browser)
 
     def test_a_failed_download_keeps_the_old_release(self):
-        def missing(folder):
-            os.remove(os.path.join(folder, "NOTICE-freeglut.txt"))
-
-        def half_updated(folder):  # a file of the old release still there beside the new ones
-            shutil.copy(os.path.join(test_page.PAGE, "page.css"), folder)
-
+        # The file each case spoils in the new release, and how.
+        cases = {
+            "a file missing": ("NOTICE-freeglut.txt", os.remove),
+            "a file of the old release left beside the new ones":
+                ("page.css", lambda path: shutil.copy(os.path.join(test_page.PAGE, "page.css"), path)),
+        }
         old = digests(test_page.PAGE)
-        for mark, spoil in enumerate((missing, half_updated), start=2):
-            with self.subTest(spoil.__name__):
+        for mark, (case, (spoiled, spoil)) in enumerate(cases.items(), start=2):
+            with self.subTest(case):
                 if not self.stopped:
                     self.stop_server()
                 self.start_server()  # the old release, on a server of its own
@@ -359,13 +359,14 @@ class ANewRelease(AsAnApp):
                     self.open_page(browser)
                     self.wait_for_the_worker(browser)
                     broken = make_release(os.path.join(self.root, "release-%d" % mark), str(mark))
-                    listed = list(digests(broken))
-                    spoil(broken)
+                    spoil(os.path.join(broken, spoiled))
                     del self.asked[:]
                     self.serve_release(broken)
                     browser.refresh()
                     self.assertTrue(self.started(browser))
-                    self.wait_for_the_new_worker(browser, listed)
+                    # A worker may give up at the first file that fails (WebKitGTK asks for no
+                    # more), so only that one must have been asked for.
+                    self.wait_for_the_new_worker(browser, [WORKER, spoiled])
                     self.assertEqual(self.worker_state(browser), {"installing": None, "waiting": None,
                                                                   "active": "activated"})
                     self.assertEqual(self.cached(browser), self.as_cached(old))
