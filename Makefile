@@ -197,10 +197,11 @@ serve-web: web
 	@echo "TEZMO's page: http://127.0.0.1:$(WEB_PORT)/ (Ctrl+C ends the server)"
 	@/usr/bin/python3 -m http.server --bind 127.0.0.1 --directory build-web $(WEB_PORT)
 
-# The page with real input, against the Linux build's frames, and its lighting case by case, in
-# three engines: headless Chromium on SwiftShader, Firefox ESR and WebKitGTK; then Lighthouse's
-# accessibility, best-practices and SEO scores, Lighthouse installed from npm into
-# build-lighthouse/ for the test alone (version 13 wants a newer Node than Debian's).
+# The page with real input, against the Linux build's frames, and its lighting case by case, then
+# as an app, installed and offline, in three engines: headless Chromium on SwiftShader, Firefox
+# ESR and WebKitGTK; then Lighthouse's accessibility, best-practices and SEO scores, Lighthouse
+# installed from npm into build-lighthouse/ for the test alone (version 13 wants a newer Node
+# than Debian's).
 WEB_ENGINES := chromium firefox webkit
 LIGHTHOUSE_VERSION := 12.2.3
 test-web: web
@@ -209,6 +210,7 @@ test-web: web
 	@$(BUILD_ALL)
 	@for engine in $(WEB_ENGINES); do \
 	     /usr/bin/python3 tests/web/test_page.py --engine $$engine build-web $(BUILD) $(WEB_BUILD) || exit 1; \
+	     /usr/bin/python3 tests/web/test_offline.py --engine $$engine build-web $(BUILD) || exit 1; \
 	 done
 	@command -v npm >/dev/null || tools/ensure-packages npm
 	@[ -f build-lighthouse/node_modules/lighthouse/package.json ] || \
