@@ -8,31 +8,16 @@ display.
 
     test_page.py [--engine chromium|firefox|webkit] PAGE-FOLDER LINUX-BUILD-FOLDER WEB-BUILD-FOLDER [TEST ...]
 
-WEB-BUILD-FOLDER is emscripten's build, where the lighting cases' program is.
-
-The page is served from its folder on 127.0.0.1. To compare exact frames, the server puts a
-script of the test's into the page before the page's own: it holds back requestAnimationFrame,
-so that the test steps the page one frame at a time, and reads the picture in the same step,
-before the browser shows it and clears it. Input comes in between frames, as it does on the
-desktop. What a driver cannot do (emulate touch or a pixel ratio, read the console) is skipped
-in that engine, saying why.
+WEB-BUILD-FOLDER is emscripten's build, where the lighting cases' program is. The page is
+served from its folder on 127.0.0.1, its frames held back and stepped one at a time (see
+page_harness.py); input comes in between frames, as it does on the desktop.
 """
-import base64
-import functools
-import http.server
 import os
 import shutil
-import socketserver
-import subprocess
 import sys
 import tempfile
-import threading
 import time
-import unittest
-import warnings
 
-from selenium import webdriver
-from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.actions.action_builder import ActionBuilder
 from selenium.webdriver.common.actions.mouse_button import MouseButton
@@ -40,90 +25,15 @@ from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.remote.command import Command
 
-from bidi_firefox import Firefox
+import page_harness
+from page_harness import ABLE, STEPPING, InEngine, Page, Picture, linux_frames, program_started, wait_until
 
-PAGE = LINUX_BUILD = WEB_BUILD = None  # the folders the command line names
-ENGINE = "chromium"
-DISPLAY = None  # the private X server of Firefox and WebKitGTK
-
-# What each engine's driver gives beyond W3C WebDriver's actions and scripts: "console" (the
-# page's console messages and uncaught errors), "pixel ratio" (emulating another device pixel
-# ratio), "touch" (touch events), "touch cancel" (a touch the browser cancels), "context-menu
-# key" (a key W3C WebDriver has no code for),
-# "no webgl" (a browser started without WebGL).
-ABLE = {
-    "chromium": {"console", "pixel ratio", "touch", "touch cancel", "context-menu key", "no webgl"},
-    "firefox": {"console", "pixel ratio", "touch", "no webgl"},
-    "webkit": {"no webgl"},
-}
-UNABLE = {
-    "console": "WebKitWebDriver gives no console messages",
-    "pixel ratio": "WebKitWebDriver cannot emulate a device pixel ratio",
-    "touch": "WebKitWebDriver sends a touch pointer's actions as mouse events, without touch events",
-    "touch cancel": "W3C actions cannot make the browser cancel a touch",
-    "context-menu key": "W3C WebDriver's keys have no context-menu key",
-}
-PATIENCE = 20  # seconds any one condition may take to come true
 
 # Differences between SwiftShader's pictures and Mesa's: the same triangles, lit the same
 # way, rasterised and rounded by two renderers. A pixel counts as the same within LEVELS of
 # 255 on every channel; at least SAME of the pixels must be.
 LEVELS = 2
 SAME = 0.9995
-
-STEPPING = """
-(() => {
-  const waiting = [];
-  window.requestAnimationFrame = callback => waiting.push(callback);
-  window.cancelAnimationFrame = () => {};
-  window.tezmoStep = frames => {
-    for (let i = 0; i < frames; ++i) waiting.splice(0).forEach(callback => callback(performance.now()));
-  };
-  window.tezmoPicture = () => {
-    const canvas = document.getElementById('canvas');
-    const gl = canvas.getContext('webgl');
-    const pixels = new Uint8Array(canvas.width * canvas.height * 4);
-    gl.readPixels(0, 0, canvas.width, canvas.height, gl.RGBA, gl.UNSIGNED_BYTE, pixels);
-    let text = '';
-    for (let i = 0; i < pixels.length; i += 32768)
-      text += String.fromCharCode.apply(null, pixels.subarray(i, i + 32768));
-    return [canvas.width, canvas.height, btoa(text)];
-  };
-})();
-"""
-
-
-class Picture:
-    """RGB rows from the top."""
-
-    def __init__(self, width, height, rgb):
-        self.width, self.height, self.rgb = width, height, rgb
-
-    @staticmethod
-    def from_ppm(path):
-        with open(path, "rb") as file:
-            data = file.read()
-        magic, width, height, maximum, pixels = data.split(maxsplit=4)
-        assert magic == b"P6" and maximum == b"255"
-        return Picture(int(width), int(height), pixels)
-
-    @staticmethod
-    def from_webgl(width, height, text):
-        rgba = base64.b64decode(text)
-        rows = [rgba[row * width * 4:(row + 1) * width * 4] for row in range(height)]
-        rgb = bytearray()
-        for row in reversed(rows):  # WebGL counts rows from the bottom
-            for i in range(0, len(row), 4):
-                rgb += row[i:i + 3]
-        return Picture(width, height, bytes(rgb))
-
-    def lit_share(self):
-        return sum(1 for i in range(0, len(self.rgb), 3) if sum(self.rgb[i:i + 3]) > 30) / (len(self.rgb) // 3)
-
-    def middle_is_lit(self):
-        x, y = self.width // 2, self.height // 2
-        i = (y * self.width + x) * 3
-        return sum(self.rgb[i:i + 3]) > 30
 
 
 def same_share(a, b):
@@ -138,233 +48,6 @@ def same_share(a, b):
 
 def largest_difference(a, b):
     return max(abs(x - y) for x, y in zip(a.rgb, b.rgb))
-
-
-def wait_until(condition, seconds=PATIENCE):
-    deadline = time.monotonic() + seconds
-    while not condition():
-        if time.monotonic() > deadline:
-            return False
-        time.sleep(0.02)
-    return True
-
-
-# ---- The Linux build's frames ------------------------------------------------------------
-
-def linux_frames(script):
-    """Runs build/tezmo with the frame probe on a private Xvfb; the probe's folder."""
-    folder = tempfile.mkdtemp(prefix="tezmo-web-linux-")
-    read, write = os.pipe()
-    server = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1280x1024x24",
-                               "-nolisten", "tcp"], pass_fds=(write,),
-                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    os.close(write)
-    number = b""
-    while not number.endswith(b"\n"):
-        chunk = os.read(read, 1)
-        if not chunk:
-            break
-        number += chunk
-    os.close(read)
-    try:
-        environment = dict(os.environ, DISPLAY=":" + number.decode().strip(),
-                           LD_PRELOAD=os.path.join(LINUX_BUILD, "tests", "libframe_probe.so"),
-                           FRAME_PROBE_DIR=folder, FRAME_PROBE_SCRIPT=script)
-        program = subprocess.run([os.path.join(LINUX_BUILD, "tezmo")], env=environment,
-                                 timeout=120, capture_output=True)
-        assert program.returncode == 0 and not program.stdout and not program.stderr, program
-    finally:
-        server.terminate()
-        server.wait()
-    return folder
-
-
-# ---- The page and the browser ------------------------------------------------------------
-
-class QuietHandler(http.server.SimpleHTTPRequestHandler):
-    preload = ""  # the test's script, put into each page before the page's own scripts
-
-    def log_message(self, *args):
-        pass
-
-    def do_GET(self):
-        path = self.path.split("?")[0]
-        if self.preload and path == "/tezmo-test.js":
-            self.send_body(self.preload.encode(), "text/javascript")
-        elif self.preload and path.endswith((".html", "/")):
-            name = os.path.join(self.directory, path.lstrip("/") + ("index.html" if path.endswith("/") else ""))
-            with open(name, "rb") as file:
-                page = file.read()
-            self.send_body(page.replace(b"<script ", b'<script src="tezmo-test.js"></script>\n<script ', 1),
-                           "text/html")
-        else:
-            super().do_GET()
-
-    def send_body(self, body, kind):
-        self.send_response(200)
-        self.send_header("Content-Type", kind + "; charset=utf-8")
-        self.send_header("Content-Length", str(len(body)))
-        self.end_headers()
-        self.wfile.write(body)
-
-
-def serve(folder, preload="", handler_class=QuietHandler):
-    handler = functools.partial(type("Handler", (handler_class,), {"preload": preload}), directory=folder)
-    server = socketserver.ThreadingTCPServer(("127.0.0.1", 0), handler)
-    server.daemon_threads = True
-    threading.Thread(target=server.serve_forever, daemon=True).start()
-    return server
-
-
-def chromium(*extra):
-    options = webdriver.ChromeOptions()
-    options.binary_location = shutil.which("chromium") or "/usr/bin/chromium"
-    for argument in ("--headless=new", "--use-angle=swiftshader", "--enable-unsafe-swiftshader",
-                     "--no-first-run", "--disable-background-networking", "--disable-component-update",
-                     "--disable-sync", "--window-size=1000,800", "--force-device-scale-factor=1") + extra:
-        options.add_argument(argument)
-    if hasattr(os, "geteuid") and os.geteuid() == 0:
-        options.add_argument("--no-sandbox")  # Chromium will not start as root without it
-    options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
-    driver = shutil.which("chromedriver") or "/usr/bin/chromedriver"
-    return webdriver.Chrome(service=Service(driver), options=options)
-
-
-def webkit(*extra):
-    options = webdriver.WebKitGTKOptions()
-    options.binary_location = "/usr/lib/%s/webkit2gtk-4.1/MiniBrowser" % multiarch()
-    for argument in ("--automation",) + extra:
-        options.add_argument(argument)
-    with warnings.catch_warnings():  # Selenium's WebKitGTK driver warns of its own desired capabilities
-        warnings.simplefilter("ignore", DeprecationWarning)
-        return webdriver.WebKitGTK(executable_path=shutil.which("WebKitWebDriver") or "/usr/bin/WebKitWebDriver",
-                                   options=options)
-
-
-def multiarch():
-    return subprocess.run(["dpkg-architecture", "-qDEB_HOST_MULTIARCH"], capture_output=True, text=True,
-                          check=True).stdout.strip()
-
-
-def open_browser(without_webgl=False):
-    """The engine under test, its view 1000 x 800 (Chromium's window is that already)."""
-    if ENGINE == "chromium":
-        return chromium(*(("--disable-webgl", "--disable-3d-apis") if without_webgl else ()))
-    if ENGINE == "firefox":
-        browser = Firefox(DISPLAY, {"webgl.disabled": without_webgl})
-    else:
-        browser = webkit(*(("--enable-webgl=false",) if without_webgl else ()))
-    set_view(browser, 1000, 800)
-    return browser
-
-
-def set_view(browser, width, height, ratio=1):
-    """Makes the page's view width x height CSS pixels, at this device pixel ratio."""
-    if ENGINE == "chromium":
-        browser.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
-                                {"width": width, "height": height, "deviceScaleFactor": ratio, "mobile": False})
-    elif ENGINE == "firefox":
-        browser.set_view(width, height, ratio)
-    else:
-        # The window around the view: MiniBrowser's own bars take their share of it.
-        for _ in range(5):
-            inner = browser.execute_script("return [innerWidth, innerHeight]")
-            if inner == [width, height]:
-                break
-            outer = browser.get_window_size()
-            browser.set_window_size(outer["width"] + width - inner[0], outer["height"] + height - inner[1])
-            wait_until(lambda: browser.execute_script("return [innerWidth, innerHeight]") != inner, 2)
-
-
-def console_of(browser):
-    return [entry["message"] for entry in browser.get_log("browser")]
-
-
-class InEngine(unittest.TestCase):
-    def needs(self, ability):
-        if ability not in ABLE[ENGINE]:
-            self.skipTest(UNABLE[ability])
-
-    def serve(self, folder, preload=""):
-        """The folder on 127.0.0.1 for this test alone; its address."""
-        server = serve(folder, preload)
-        self.addCleanup(server.server_close)
-        self.addCleanup(server.shutdown)
-        return "http://127.0.0.1:%d/" % server.server_address[1]
-
-    def open_browser(self, without_webgl=False):
-        """The engine under test, for this test alone."""
-        browser = open_browser(without_webgl)
-        self.addCleanup(browser.quit)
-        return browser
-
-
-class Page(InEngine):
-    """One browser for each test, the page loaded with its frames held back."""
-
-    @classmethod
-    def setUpClass(cls):
-        cls.server = serve(PAGE, STEPPING)
-        cls.address = "http://127.0.0.1:%d/" % cls.server.server_address[1]
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.server.shutdown()
-        cls.server.server_close()
-
-    def setUp(self):
-        self.browser = self.open_browser()
-        self.browser.get(self.address)
-        self.assertTrue(wait_until(lambda: self.browser.execute_script(
-            "return document.getElementById('menu').children.length") == 3), "the program did not start")
-
-    def tearDown(self):
-        # The console stays empty: nothing printed, no WebGL error, no uncaught exception.
-        if "console" in ABLE[ENGINE]:
-            self.assertEqual(console_of(self.browser), [])
-
-    def set_view(self, width, height, ratio=1):
-        if ratio != 1:
-            self.needs("pixel ratio")
-        set_view(self.browser, width, height, ratio)
-
-    def step(self, frames):
-        """Draws that many frames; the picture of the last."""
-        width, height, text = self.browser.execute_script(
-            "tezmoStep(arguments[0]); return tezmoPicture();", frames)
-        return Picture.from_webgl(width, height, text)
-
-    def canvas(self):
-        return self.browser.find_element(By.ID, "canvas")
-
-    def menu_entry(self, index):
-        return self.browser.find_elements(By.CSS_SELECTOR, "#menu > div")[index]
-
-    def menu_open(self):
-        return self.browser.execute_script("return !document.getElementById('menu').hidden")
-
-    def choose_by_clicks(self, index, at=(400, 300)):
-        ActionChains(self.browser).move_to_element_with_offset(self.canvas(), at[0] - 400, at[1] - 300) \
-            .context_click().perform()
-        self.assertTrue(self.menu_open(), "the right button opened no menu")
-        ActionChains(self.browser).move_to_element(self.menu_entry(index)).click().perform()
-        self.assertFalse(self.menu_open())
-
-    def choose_by_dragging(self, index):
-        actions = ActionBuilder(self.browser)
-        actions.pointer_action.move_to(self.canvas(), 0, 0)
-        actions.pointer_action.pointer_down(MouseButton.RIGHT)
-        actions.perform()
-        self.assertTrue(self.menu_open(), "pressing the right button opened no menu")
-        actions = ActionBuilder(self.browser)
-        actions.pointer_action.move_to(self.menu_entry(index))
-        actions.pointer_action.pointer_up(MouseButton.RIGHT)
-        actions.perform()
-        self.assertFalse(self.menu_open())
-
-    def ended(self):
-        return self.browser.execute_script(
-            "const m = document.getElementById('message'); return !m.hidden && m.textContent")
 
 
 class TheFramesAreTheDesktops(Page):
@@ -492,7 +175,7 @@ class ThePageBehavesAsTheWindow(Page):
 
     def press_context_menu_key(self):
         """The context-menu key where the driver has one, Shift+F10 where it has not."""
-        if "context-menu key" not in ABLE[ENGINE]:
+        if "context-menu key" not in ABLE[page_harness.ENGINE]:
             ActionChains(self.browser).key_down(Keys.SHIFT).send_keys(Keys.F10).key_up(Keys.SHIFT).perform()
             return
         for kind in ("rawKeyDown", "keyUp"):
@@ -535,8 +218,7 @@ class ThePageBehavesAsTheWindow(Page):
         self.browser.get(self.serve(host).replace("127.0.0.1", "localhost"))
         frame = self.browser.find_element(By.TAG_NAME, "iframe")
         self.browser.switch_to.frame(frame)
-        self.assertTrue(wait_until(lambda: self.browser.execute_script(
-            "return document.getElementById('menu').children.length") == 3), "the program did not start")
+        self.assertTrue(program_started(self.browser), "the program did not start")
         self.browser.execute_script("tezmoStep(5)")
         ActionChains(self.browser).move_to_element(self.canvas()).click().send_keys(Keys.ESCAPE).perform()
         self.assertTrue(wait_until(lambda: self.ended() == "TEZMO has ended. Reload the page to start it again."),
@@ -551,8 +233,7 @@ class ThePageBehavesAsTheWindow(Page):
         self.assertEqual(self.step(10).rgb, last.rgb, "a frame was drawn after the end")
         # Reloading starts it again, from its first frame.
         self.browser.refresh()
-        self.assertTrue(wait_until(lambda: self.browser.execute_script(
-            "return document.getElementById('menu').children.length") == 3))
+        self.assertTrue(program_started(self.browser))
         self.assertFalse(self.ended())
         self.assertGreater(self.step(1).lit_share(), 0.01)
 
@@ -617,12 +298,12 @@ class OnATouchScreen(Page):
     fingers_down = 0
 
     def enable_touch(self, fingers):
-        if ENGINE == "chromium":
+        if page_harness.ENGINE == "chromium":
             self.browser.execute_cdp_cmd("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": fingers})
 
     def touch(self, kind, *points):
         """The DevTools protocol's touch events: every finger on the screen, at each change."""
-        if ENGINE == "chromium":
+        if page_harness.ENGINE == "chromium":
             self.browser.execute_cdp_cmd("Input.dispatchTouchEvent",
                                          {"type": kind, "touchPoints": [{"x": x, "y": y} for x, y in points]})
             return
@@ -766,7 +447,7 @@ class TheLightingIsOpenGLs(InEngine):
         here = os.path.dirname(os.path.abspath(__file__))
         shutil.copy(os.path.join(here, "lighting_cases.html"), folder)
         shutil.copy(os.path.join(here, "..", "..", "web", "page", "page.js"), folder)
-        shutil.copy(os.path.join(WEB_BUILD, "tests", "web", "lighting_cases.js"), folder)  # its WebAssembly inside
+        shutil.copy(os.path.join(page_harness.WEB_BUILD, "tests", "web", "lighting_cases.js"), folder)  # its WebAssembly inside
         cases = "window.tezmoCases = %s;" % [values for _, values, _ in LIGHTING_CASES]
         address = self.serve(folder, STEPPING + cases)
         browser = self.open_browser()
@@ -782,15 +463,14 @@ class TheLightingIsOpenGLs(InEngine):
                 wanted = tuple(round(255 * value) for value in expected)
                 self.assertTrue(all(abs(a - b) <= LEVELS for a, b in zip(seen, wanted)),
                                 "%s: %s, not %s" % (what, seen, wanted))
-        if "console" in ABLE[ENGINE]:
-            self.assertEqual(console_of(browser), [])
+        self.assert_quiet_console(browser)
 
 
 class OnAnError(InEngine):
     """An exception inside the program's frame, other than its exit: the page's own frames run."""
 
     def test_it_ends_the_program_once_and_says_so(self):
-        address = self.serve(PAGE, """
+        address = self.serve(page_harness.PAGE, """
             window.tezmoThrows = 0;
             const draw = WebGLRenderingContext.prototype.drawElements;
             WebGLRenderingContext.prototype.drawElements = function(...args) {
@@ -799,8 +479,7 @@ class OnAnError(InEngine):
             };""")
         browser = self.open_browser()
         browser.get(address)
-        self.assertTrue(wait_until(lambda: browser.execute_script(
-            "return document.getElementById('menu').children.length") == 3))
+        self.assertTrue(program_started(browser))
         browser.execute_script("tezmoBreak = true")
         self.assertTrue(wait_until(lambda: browser.execute_script(
             "return !document.getElementById('message').hidden")))
@@ -808,9 +487,9 @@ class OnAnError(InEngine):
         self.assertEqual(browser.find_element(By.ID, "message").text,
                          "TEZMO stopped on an error. Reload the page to start it again.")
         self.assertEqual(browser.execute_script("return tezmoThrows"), 1)
-        if "console" in ABLE[ENGINE]:
+        if "console" in ABLE[page_harness.ENGINE]:
             # Once, as an uncaught error: Chromium writes "Uncaught Error: ...", Firefox "Error: ...".
-            errors = console_of(browser)
+            errors = page_harness.console_of(browser)
             self.assertEqual(len(errors), 1, errors)
             self.assertRegex(errors[0], r"(Uncaught )?Error: drawing failed")
 
@@ -821,9 +500,8 @@ class FromItsFolder(InEngine):
 
     def test_it_runs_from_a_file_address(self):
         browser = self.open_browser()
-        browser.get("file://" + os.path.join(PAGE, "index.html"))
-        self.assertTrue(wait_until(lambda: browser.execute_script(
-            "return document.getElementById('menu').children.length") == 3), "the program did not start")
+        browser.get("file://" + os.path.join(page_harness.PAGE, "index.html"))
+        self.assertTrue(program_started(browser), "the program did not start")
         # Read in a frame callback after the page's own, before the frame is shown.
         started, message, lit = browser.execute_script("""
             return new Promise(done => requestAnimationFrame(() => {
@@ -837,49 +515,18 @@ class FromItsFolder(InEngine):
             }));""")
         self.assertEqual((started, message), ("file:", ""))
         self.assertGreater(lit, 0.01, "nothing drawn")
-        if "console" in ABLE[ENGINE]:
-            self.assertEqual(console_of(browser), [])
+        self.assert_quiet_console(browser)
 
 
 class WithoutWebgl(InEngine):
     def test_it_says_so(self):
         browser = self.open_browser(without_webgl=True)
-        browser.get(self.serve(PAGE))
+        browser.get(self.serve(page_harness.PAGE))
         self.assertTrue(wait_until(lambda: browser.execute_script(
             "const m = document.getElementById('message'); return !m.hidden")))
         self.assertIn("needs WebGL", browser.find_element(By.ID, "message").text)
-        if "console" in ABLE[ENGINE]:
-            self.assertEqual(console_of(browser), [])
-
-
-def start_display():
-    """A private Xvfb for the engines that need an X display; its name."""
-    read, write = os.pipe()
-    server = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
-                              pass_fds=(write,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    os.close(write)
-    with os.fdopen(read) as numbers:
-        return server, ":" + numbers.readline().strip()
+        self.assert_quiet_console(browser)
 
 
 if __name__ == "__main__":
-    arguments = sys.argv[1:]
-    if arguments[:1] == ["--engine"]:
-        ENGINE, arguments = arguments[1], arguments[2:]
-    assert ENGINE in ABLE, "no engine " + ENGINE
-    PAGE, LINUX_BUILD, WEB_BUILD = (os.path.abspath(folder) for folder in arguments[:3])
-    x_server = None
-    if ENGINE != "chromium":
-        x_server, DISPLAY = start_display()
-        os.environ["DISPLAY"] = DISPLAY
-    print("engine: " + ENGINE, file=sys.stderr)
-    result = unittest.main(argv=sys.argv[:1] + arguments[3:], exit=False, verbosity=2).result
-    if x_server:
-        x_server.terminate()
-        x_server.wait()
-    # A test with several failed subtests is one failed test.
-    failed = {getattr(test, "test_case", test).id() for test, _ in result.failures + result.errors}
-    skipped = {getattr(test, "test_case", test).id() for test, _ in result.skipped} - failed
-    print("%s: %d passed, %d skipped in part or whole, %d failed"
-          % (ENGINE, result.testsRun - len(failed) - len(skipped), len(skipped), len(failed)))
-    sys.exit(1 if failed or not result.testsRun else 0)
+    page_harness.main()
