@@ -37,9 +37,11 @@ mergeInto(LibraryManager.library, {
       TEZMO.closeMenu();
       TEZMO.say(why);
     },
+    // The message is a status in the accessibility tree from the start, empty until it has
+    // something to say, so that screen readers announce what it comes to say.
     say: function(text) {
       var message = document.getElementById('message');
-      if (message) { message.textContent = text; message.hidden = !text; }
+      if (message) message.textContent = text;
     },
     lostTimer: 0,
     lostPatience: 3000,  // ms a lost context may take to come back before the page says so
@@ -79,18 +81,29 @@ mergeInto(LibraryManager.library, {
       '}'].join('\n'),
     fragmentShader: 'precision mediump float; varying vec4 colour; void main() { gl_FragColor = colour; }',
 
+    // The shaders and buffers of a new context; what failed, when the driver rejects a shader
+    // (its log goes to the console), or '' when all is ready.
     setUpWebgl: function() {
-      var gl = TEZMO.gl;
-      var shader = function(type, source) {
+      var gl = TEZMO.gl, failed = '';
+      var check = function(what, object, status, log) {
+        if (failed || gl.isContextLost() || gl[status](object, gl[status === 'getShaderParameter' ?
+                                                                   'COMPILE_STATUS' : 'LINK_STATUS'])) return;
+        failed = what;
+        console.error('TEZMO: WebGL rejected its ' + what + ': ' + gl[log](object));
+      };
+      var shader = function(type, source, what) {
         var s = gl.createShader(type);
         gl.shaderSource(s, source);
         gl.compileShader(s);
+        check(what, s, 'getShaderParameter', 'getShaderInfoLog');
         return s;
       };
       var program = gl.createProgram();
-      gl.attachShader(program, shader(gl.VERTEX_SHADER, TEZMO.vertexShader));
-      gl.attachShader(program, shader(gl.FRAGMENT_SHADER, TEZMO.fragmentShader));
+      gl.attachShader(program, shader(gl.VERTEX_SHADER, TEZMO.vertexShader, 'vertex shader'));
+      gl.attachShader(program, shader(gl.FRAGMENT_SHADER, TEZMO.fragmentShader, 'fragment shader'));
       gl.linkProgram(program);
+      check('shader program', program, 'getProgramParameter', 'getProgramInfoLog');
+      if (failed) return failed;
       gl.useProgram(program);
       TEZMO.uniforms = {};
       ['modelview', 'projection', 'normalMatrix', 'base', 'shininess', 'lightCount', 'lights'].forEach(
@@ -104,6 +117,12 @@ mergeInto(LibraryManager.library, {
       TEZMO.geometries = {};  // a new context holds none of the old one's buffers
       TEZMO.block = null;
       TEZMO.sent = { projection: new Float32Array(16).fill(NaN), lightCount: -1, depthTest: -1, clear: [] };
+      return '';
+    },
+    // Nothing is drawn on a pipeline the driver would not build: the program stops, saying why.
+    cannotDraw: function(failed) {
+      TEZMO.gl = null;
+      TEZMO.end('TEZMO cannot draw here: the browser\'s WebGL rejected its ' + failed + '.');
     },
     same: function(a, b) {
       if (a.length !== b.length) return false;
@@ -119,11 +138,13 @@ mergeInto(LibraryManager.library, {
       if (geometry.indexed) gl.bindBuffer(gl.ELEMENT_ARRAY_BUFFER, geometry.corners);
     },
 
-    // The canvas at the page's top-left, at most the window's size, in device pixels inside.
+    // The canvas at the page's top-left, at most the window's size, in device pixels inside. The
+    // view's size is the layout viewport's, which on a phone stays the screen's when content is
+    // wider, where innerWidth grows to fit it and would keep a picture left from landscape.
     layOut: function() {
-      var canvas = TEZMO.canvas;
-      var cssWidth = Math.max(1, Math.min(TEZMO.maxWidth, window.innerWidth));
-      var cssHeight = Math.max(1, Math.min(TEZMO.maxHeight, window.innerHeight));
+      var canvas = TEZMO.canvas, view = document.documentElement;
+      var cssWidth = Math.max(1, Math.min(TEZMO.maxWidth, view.clientWidth));
+      var cssHeight = Math.max(1, Math.min(TEZMO.maxHeight, view.clientHeight));
       var ratio = TEZMO.ratio = window.devicePixelRatio || 1;
       canvas.style.width = cssWidth + 'px';
       canvas.style.height = cssHeight + 'px';
@@ -133,6 +154,7 @@ mergeInto(LibraryManager.library, {
         canvas.height = TEZMO.height = height;
         TEZMO.needsReshape = true;
       }
+      if (TEZMO.menu.open) TEZMO.keepMenuInView();
     },
 
     frame: function() {
@@ -161,15 +183,23 @@ mergeInto(LibraryManager.library, {
     // At the pointer; near the right or bottom edge it opens leftwards or upwards instead, so
     // that every entry is within the view.
     openMenu: function(x, y) {
-      var menu = TEZMO.menu;
+      var menu = TEZMO.menu, view = document.documentElement;
       if (!menu.element) return;
       menu.element.hidden = false;
       var width = menu.element.offsetWidth, height = menu.element.offsetHeight;
-      if (x + width > window.innerWidth) x = Math.max(0, x - width);
-      if (y + height > window.innerHeight) y = Math.max(0, y - height);
+      if (x + width > view.clientWidth) x = Math.max(0, x - width);
+      if (y + height > view.clientHeight) y = Math.max(0, y - height);
       menu.element.style.left = x + 'px';
       menu.element.style.top = y + 'px';
       menu.open = true;
+    },
+    // After a resize or a turn of the phone, the open menu moves as little as brings it into view.
+    keepMenuInView: function() {
+      var element = TEZMO.menu.element, view = document.documentElement;
+      var x = Math.max(0, Math.min(element.offsetLeft, view.clientWidth - element.offsetWidth));
+      var y = Math.max(0, Math.min(element.offsetTop, view.clientHeight - element.offsetHeight));
+      element.style.left = x + 'px';
+      element.style.top = y + 'px';
     },
     closeMenu: function() {
       var menu = TEZMO.menu;
@@ -226,7 +256,8 @@ mergeInto(LibraryManager.library, {
       canvas.addEventListener('webglcontextrestored', function() {
         clearTimeout(TEZMO.lostTimer);
         if (!TEZMO.ended) TEZMO.say('');
-        TEZMO.setUpWebgl();
+        var failed = TEZMO.setUpWebgl();
+        if (failed) return TEZMO.cannotDraw(failed);
         TEZMO.lost = false;
         TEZMO.needsReshape = true;
       });
@@ -361,7 +392,11 @@ mergeInto(LibraryManager.library, {
       TEZMO.say('TEZMO needs WebGL, which this browser does not offer, or has turned off.');
       return 0;
     }
-    TEZMO.setUpWebgl();
+    var failed = TEZMO.setUpWebgl();
+    if (failed) {
+      TEZMO.cannotDraw(failed);
+      return 0;
+    }
     TEZMO.layOut();
     TEZMO.listen();
     return 1;
@@ -394,6 +429,8 @@ mergeInto(LibraryManager.library, {
     var entry = document.createElement('div');
     entry.textContent = new TextDecoder('windows-1250').decode(bytes);
     entry.dataset.value = value;
+    var language = (Module['menuLanguages'] || {})[entry.textContent];
+    if (language) entry.lang = language;  // spoken by its own language's rules
     entry.setAttribute('role', 'menuitem');
     entry.tabIndex = -1;  // focused from the keyboard, never by Tab
     TEZMO.menu.element.appendChild(entry);

@@ -19,6 +19,7 @@ import http.server
 import os
 import shutil
 import socketserver
+import struct
 import subprocess
 import sys
 import tempfile
@@ -26,6 +27,7 @@ import threading
 import time
 import unittest
 import warnings
+import zlib
 
 from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
@@ -43,10 +45,13 @@ DISPLAY = None  # the private X server of Firefox and WebKitGTK
 # What each engine's driver gives beyond W3C WebDriver's actions and scripts: "console" (the
 # page's console messages and uncaught errors), "pixel ratio" (emulating another device pixel
 # ratio), "touch" (touch events), "touch cancel" (a touch the browser cancels), "context-menu
-# key" (a key W3C WebDriver has no code for),
-# "no webgl" (a browser started without WebGL).
+# key" (a key W3C WebDriver has no code for), "no webgl" (a browser started without WebGL),
+# "phone" (a mobile viewport that turns, as the DevTools protocol's device metrics make it),
+# "forced colours" (high contrast), "accessibility tree" (the tree a screen reader reads) and
+# "no scripts" (a page loaded with JavaScript off).
 ABLE = {
-    "chromium": {"console", "pixel ratio", "touch", "touch cancel", "context-menu key", "no webgl"},
+    "chromium": {"console", "pixel ratio", "touch", "touch cancel", "context-menu key", "no webgl", "phone",
+                 "forced colours", "accessibility tree", "no scripts"},
     "firefox": {"console", "pixel ratio", "touch", "no webgl"},
     "webkit": {"no webgl"},
 }
@@ -56,6 +61,10 @@ UNABLE = {
     "touch": "WebKitWebDriver sends a touch pointer's actions as mouse events, without touch events",
     "touch cancel": "W3C actions cannot make the browser cancel a touch",
     "context-menu key": "W3C WebDriver's keys have no context-menu key",
+    "phone": "only Chromium's DevTools protocol emulates a mobile viewport",
+    "forced colours": "only Chromium's DevTools protocol turns forced colours on for a page",
+    "accessibility tree": "only Chromium's DevTools protocol gives the accessibility tree",
+    "no scripts": "only Chromium's DevTools protocol turns a page's scripts off",
 }
 PATIENCE = 20  # seconds any one condition may take to come true
 
@@ -104,6 +113,44 @@ class Picture:
             for i in range(0, len(row), 4):
                 rgb += row[i:i + 3]
         return Picture(width, height, bytes(rgb))
+
+    @staticmethod
+    def from_png(data):
+        """An 8-bit RGB or RGBA PNG without interlacing, as browsers' screenshots are."""
+        assert data[:8] == b"\x89PNG\r\n\x1a\n"
+        at, chunks = 8, {}
+        while at < len(data):
+            length, kind = struct.unpack(">I4s", data[at:at + 8])
+            chunks[kind] = chunks.get(kind, b"") + data[at + 8:at + 8 + length]
+            at += 12 + length
+        width, height, depth, colour, _, _, interlace = struct.unpack(">IIBBBBB", chunks[b"IHDR"])
+        assert depth == 8 and colour in (2, 6) and not interlace, (depth, colour, interlace)
+        each = 3 if colour == 2 else 4
+        raw, stride = zlib.decompress(chunks[b"IDAT"]), width * each
+        rows, previous = [], bytearray(stride)
+        for y in range(height):
+            kind, row = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+            for i in range(stride):  # PNG's filters, each undone from the left and the row above
+                left = row[i - each] if i >= each else 0
+                up, corner = previous[i], previous[i - each] if i >= each else 0
+                if kind == 1:
+                    row[i] = (row[i] + left) & 255
+                elif kind == 2:
+                    row[i] = (row[i] + up) & 255
+                elif kind == 3:
+                    row[i] = (row[i] + (left + up) // 2) & 255
+                elif kind == 4:
+                    guess = left + up - corner
+                    nearest = min((abs(guess - left), 0, left), (abs(guess - up), 1, up), (abs(guess - corner), 2, corner))
+                    row[i] = (row[i] + nearest[2]) & 255
+            rows.append(bytes(row))
+            previous = row
+        rgb = b"".join(row if each == 3 else bytes(b for i, b in enumerate(row) if i % 4 != 3) for row in rows)
+        return Picture(width, height, rgb)
+
+    def pixel(self, x, y):
+        i = (y * self.width + x) * 3
+        return tuple(self.rgb[i:i + 3])
 
     def lit_share(self):
         return sum(1 for i in range(0, len(self.rgb), 3) if sum(self.rgb[i:i + 3]) > 30) / (len(self.rgb) // 3)
@@ -346,7 +393,7 @@ class Page(InEngine):
 
     def ended(self):
         return self.browser.execute_script(
-            "const m = document.getElementById('message'); return !m.hidden && m.textContent")
+            "return document.getElementById('message').textContent")
 
 
 def main():

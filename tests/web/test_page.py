@@ -12,6 +12,8 @@ WEB-BUILD-FOLDER is emscripten's build, where the lighting cases' program is. Th
 served from its folder on 127.0.0.1, its frames held back and stepped one at a time (see
 page_harness.py); input comes in between frames, as it does on the desktop.
 """
+import base64
+import collections
 import os
 import shutil
 import sys
@@ -290,6 +292,157 @@ class ThePageBehavesAsTheWindow(Page):
                 self.assertFalse(self.menu_open())
 
 
+class ForEveryone(Page):
+    """What assistive technology and people with scripts off meet."""
+
+    def test_targets_languages_and_the_status_from_the_start(self):
+        self.step(1)
+        ActionChains(self.browser).key_down(Keys.SHIFT).send_keys(Keys.F10).key_up(Keys.SHIFT).perform()
+        entries = self.browser.execute_script(
+            "return [...document.querySelectorAll('#menu > div')].map(e => [e.textContent, e.lang,"
+            " e.getBoundingClientRect().height])")
+        # WCAG 2.2's 2.5.8: targets at least 24 CSS pixels tall, one right below the other.
+        self.assertTrue(all(height >= 24 for _, _, height in entries), entries)
+        # 3.1.2: the Czech labels say they are Czech; the rest is in the page's English.
+        self.assertEqual([(label, language) for label, language, _ in entries],
+                         [("Pohyb těles", "cs"), ("Sleduj torus", "cs"), ("Exit", "")])
+        self.assertEqual(self.browser.execute_script("return document.documentElement.lang"), "en")
+        ActionChains(self.browser).send_keys(Keys.ARROW_DOWN).send_keys(Keys.ENTER).perform()
+        # The status is in the accessibility tree before it has anything to say.
+        self.assertEqual(self.browser.execute_script(
+            "const m = document.getElementById('message');"
+            "return [m.getAttribute('role'), m.hidden, getComputedStyle(m).display !== 'none', m.textContent]"),
+            ["status", False, True, ""])
+        if "accessibility tree" in ABLE[page_harness.ENGINE]:
+            nodes = self.browser.execute_cdp_cmd("Accessibility.getFullAXTree", {})["nodes"]
+            statuses = [node for node in nodes if node.get("role", {}).get("value") == "status"]
+            self.assertEqual([node.get("ignored") for node in statuses], [False])
+
+    def test_with_scripts_off_it_says_it_needs_them(self):
+        self.needs("no scripts")
+        self.browser.execute_cdp_cmd("Emulation.setScriptExecutionDisabled", {"value": True})
+        self.browser.get(self.address)
+        document = self.browser.execute_cdp_cmd("DOM.getDocument", {"depth": -1})
+        body = self.browser.execute_cdp_cmd("DOM.querySelector", {"nodeId": document["root"]["nodeId"],
+                                                                  "selector": "noscript p"})
+        self.assertNotEqual(body["nodeId"], 0, "no line for a browser with scripts off")
+        text = self.browser.execute_cdp_cmd("DOM.getOuterHTML", {"nodeId": body["nodeId"]})["outerHTML"]
+        self.assertIn("TEZMO needs JavaScript", text)
+        nodes = self.browser.execute_cdp_cmd("Accessibility.getFullAXTree", {})["nodes"]
+        self.assertTrue(any("TEZMO needs JavaScript" in str(node.get("name", {}).get("value", ""))
+                            for node in nodes if not node.get("ignored")), "the line is not shown")
+        self.browser.execute_cdp_cmd("Emulation.setScriptExecutionDisabled", {"value": False})
+        self.browser.get(self.address)
+        self.assertTrue(program_started(self.browser))
+
+
+class OnAPhone(Page):
+    """A mobile viewport as the DevTools protocol's device metrics make it: the layout viewport
+    is the screen's, and the page is shown zoomed out if its content is wider."""
+
+    def setUp(self):
+        self.needs("phone")
+        super().setUp()
+
+    def hold(self, width, height, ratio=3):
+        """The phone held so that its screen is width x height CSS pixels."""
+        self.browser.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+            "width": width, "height": height, "deviceScaleFactor": ratio, "mobile": True,
+            "screenOrientation": {"type": "portraitPrimary", "angle": 0} if height > width else
+                                 {"type": "landscapePrimary", "angle": 90}})
+
+    def shown(self):
+        return self.browser.execute_script(
+            "const r = document.getElementById('canvas').getBoundingClientRect(), c = document.getElementById('canvas');"
+            "return [r.width, r.height, visualViewport.scale, innerWidth, innerHeight, c.width, c.height]")
+
+    def test_a_turn_either_way_gives_the_picture_the_views_size_at_scale_1(self):
+        # Picture at most the window's 800 x 600, else the view's size; drawing buffer 3 x that.
+        for before, after in (((844, 390), (390, 844)), ((390, 844), (844, 390)), ((960, 600), (600, 960))):
+            with self.subTest(loaded=before, turned=after):
+                self.hold(*before)
+                self.browser.get(self.address)
+                self.assertTrue(program_started(self.browser))
+                self.step(1)
+                self.hold(*after)
+                width, height = min(after[0], 800), min(after[1], 600)
+                wanted = [width, height, 1, after[0], after[1], 3 * width, 3 * height]
+                self.assertTrue(wait_until(lambda: self.step(1) and self.shown() == wanted),
+                                "picture, scale, view and buffer %s, not %s" % (self.shown(), wanted))
+                self.assertGreater(self.step(1).lit_share(), 0.01)
+
+    def test_an_open_menu_stays_within_the_view_after_a_turn_and_chooses(self):
+        self.hold(390, 844)
+        self.browser.get(self.address)
+        self.assertTrue(program_started(self.browser))
+        self.step(1)
+        ActionChains(self.browser).move_to_element_with_offset(self.canvas(), 300 - 195, 550 - 300) \
+            .context_click().perform()
+        self.assertTrue(self.menu_open())
+        self.hold(844, 390)
+        self.assertTrue(wait_until(lambda: self.browser.execute_script("return innerHeight") == 390))
+        outside = lambda: self.browser.execute_script(
+            "return [...document.querySelectorAll('#menu > div')].map(e => e.getBoundingClientRect())"
+            ".filter(r => r.left < 0 || r.top < 0 || r.right > innerWidth || r.bottom > innerHeight).length")
+        self.assertTrue(wait_until(lambda: outside() == 0), "entries outside the view after the turn")
+        self.assertTrue(self.menu_open())
+        ActionChains(self.browser).move_to_element(self.menu_entry(1)).click().perform()
+        self.assertFalse(self.menu_open(), "a click on an entry did not choose it")
+        self.assertTrue(self.step(1).middle_is_lit(), "the camera does not follow the torus")
+
+    def test_text_and_picture_fit_a_320_px_wide_phone(self):
+        self.hold(320, 568, 2)
+        self.browser.get(self.address)
+        self.assertTrue(program_started(self.browser))
+        self.step(1)
+        ActionChains(self.browser).send_keys(Keys.ESCAPE).perform()
+        self.assertTrue(self.ended())
+        fits = self.browser.execute_script(
+            "const m = document.getElementById('message').getBoundingClientRect();"
+            "const c = document.getElementById('canvas').getBoundingClientRect();"
+            "return [document.documentElement.scrollWidth, m.left >= 0 && m.right <= 320, c.width, visualViewport.scale]")
+        self.assertEqual(fits, [320, True, 320, 1])
+
+
+class InHighContrast(Page):
+    """Forced colours, light and dark: the entry the keyboard is on stands apart from the others
+    in the pixels shown."""
+
+    def setUp(self):
+        self.needs("forced colours")
+        super().setUp()
+
+    def entry_colours(self):
+        """Each entry's most common colour in a screenshot of it."""
+        colours = []
+        for entry in self.browser.find_elements(By.CSS_SELECTOR, "#menu > div"):
+            box = self.browser.execute_script(
+                "const r = arguments[0].getBoundingClientRect(); return [r.left, r.top, r.width, r.height]", entry)
+            shot = self.browser.execute_cdp_cmd("Page.captureScreenshot", {"format": "png", "clip": {
+                "x": box[0], "y": box[1], "width": box[2], "height": box[3], "scale": 1}})
+            picture = Picture.from_png(base64.b64decode(shot["data"]))
+            counts = collections.Counter(picture.pixel(x, y) for x in range(picture.width)
+                                         for y in range(picture.height))
+            colours.append(counts.most_common(1)[0][0])
+        return colours
+
+    def test_the_entry_the_keyboard_is_on_is_told_apart(self):
+        self.step(1)
+        for scheme in ("light", "dark"):
+            with self.subTest(scheme=scheme):
+                self.browser.execute_cdp_cmd("Emulation.setEmulatedMedia", {"features": [
+                    {"name": "forced-colors", "value": "active"}, {"name": "prefers-color-scheme", "value": scheme}]})
+                self.assertTrue(self.browser.execute_script("return matchMedia('(forced-colors: active)').matches"))
+                ActionChains(self.browser).key_down(Keys.SHIFT).send_keys(Keys.F10).key_up(Keys.SHIFT).perform()
+                for lit in (0, 1, 2):
+                    colours = self.entry_colours()
+                    others = [colour for index, colour in enumerate(colours) if index != lit]
+                    self.assertNotIn(colours[lit], others, "entry %d lit: %s" % (lit, colours))
+                    ActionChains(self.browser).send_keys(Keys.ARROW_DOWN).perform()
+                ActionChains(self.browser).move_to_element_with_offset(self.canvas(), -300, -200).click().perform()
+                self.assertFalse(self.menu_open())
+
+
 class OnATouchScreen(Page):
     def setUp(self):
         self.needs("touch")
@@ -482,7 +635,7 @@ class OnAnError(InEngine):
         self.assertTrue(program_started(browser))
         browser.execute_script("tezmoBreak = true")
         self.assertTrue(wait_until(lambda: browser.execute_script(
-            "return !document.getElementById('message').hidden")))
+            "return document.getElementById('message').textContent !== ''")))
         time.sleep(0.5)  # thirty frames' time: none of them may run the program again
         self.assertEqual(browser.find_element(By.ID, "message").text,
                          "TEZMO stopped on an error. Reload the page to start it again.")
@@ -492,6 +645,54 @@ class OnAnError(InEngine):
             errors = page_harness.console_of(browser)
             self.assertEqual(len(errors), 1, errors)
             self.assertRegex(errors[0], r"(Uncaught )?Error: drawing failed")
+
+
+class AShaderTheDriverRejects(InEngine):
+    """The driver rejects a shader, as old phones' do: the page says what failed, the driver's
+    log goes to the console, and nothing is drawn on the broken pipeline."""
+
+    # Each case breaks the source the page hands the driver, as the driver's compiler sees it.
+    CASES = {
+        "vertex shader": "kind === 'vertex' ? text.replace('void main() {', 'void main() { undeclared = 1.0;') : text",
+        "fragment shader": "kind === 'fragment' ? text.replace('gl_FragColor = colour', 'gl_FragColor = colours') : text",
+        # A varying the fragment shader reads that the vertex shader never writes: each compiles,
+        # the two do not link.
+        "shader program": "kind === 'fragment' ? text.replace('varying vec4 colour;', 'varying vec4 colour, unfed;')"
+                          ".replace('gl_FragColor = colour', 'gl_FragColor = colour + unfed') : text",
+    }
+
+    def test_it_says_which_and_draws_nothing(self):
+        for what, breaking in self.CASES.items():
+            with self.subTest(what):
+                address = self.serve(page_harness.PAGE, """
+                    window.tezmoDraws = 0;
+                    const source = WebGLRenderingContext.prototype.shaderSource;
+                    WebGLRenderingContext.prototype.shaderSource = function(shader, text) {
+                      const kind = this.getShaderParameter(shader, this.SHADER_TYPE) === this.VERTEX_SHADER ?
+                                   'vertex' : 'fragment';
+                      return source.call(this, shader, %s);
+                    };
+                    for (const name of ['drawElements', 'drawArrays']) {
+                      const draw = WebGLRenderingContext.prototype[name];
+                      WebGLRenderingContext.prototype[name] = function(...args) {
+                        ++tezmoDraws;
+                        return draw.apply(this, args);
+                      };
+                    }""" % breaking)
+                browser = self.open_browser()
+                browser.get(address)
+                self.assertTrue(wait_until(lambda: browser.execute_script(
+                    "return document.getElementById('message').textContent !== ''")), "the page said nothing")
+                self.assertEqual(browser.find_element(By.ID, "message").text,
+                                 "TEZMO cannot draw here: the browser's WebGL rejected its %s." % what)
+                time.sleep(0.5)  # thirty frames' time: none may draw
+                self.assertEqual(browser.execute_script("return tezmoDraws"), 0)
+                if "console" in ABLE[page_harness.ENGINE]:
+                    errors = [line for line in page_harness.console_of(browser) if "TEZMO: WebGL rejected" in line]
+                    self.assertEqual(len(errors), 1, page_harness.console_of(browser))
+                    self.assertIn("TEZMO: WebGL rejected its %s: " % what, errors[0])
+                    # The driver's own log follows, never empty.
+                    self.assertRegex(errors[0], r"rejected its [a-z ]+: \S")
 
 
 class FromItsFolder(InEngine):
@@ -511,7 +712,7 @@ class FromItsFolder(InEngine):
               let lit = 0;
               for (let i = 0; i < pixels.length; i += 4) if (pixels[i] + pixels[i + 1] + pixels[i + 2] > 30) ++lit;
               const message = document.getElementById('message');
-              done([location.protocol, message.hidden ? '' : message.textContent, lit / (canvas.width * canvas.height)]);
+              done([location.protocol, message.textContent, lit / (canvas.width * canvas.height)]);
             }));""")
         self.assertEqual((started, message), ("file:", ""))
         self.assertGreater(lit, 0.01, "nothing drawn")
@@ -523,7 +724,7 @@ class WithoutWebgl(InEngine):
         browser = self.open_browser(without_webgl=True)
         browser.get(self.serve(page_harness.PAGE))
         self.assertTrue(wait_until(lambda: browser.execute_script(
-            "const m = document.getElementById('message'); return !m.hidden")))
+            "return document.getElementById('message').textContent !== ''")))
         self.assertIn("needs WebGL", browser.find_element(By.ID, "message").text)
         self.assert_quiet_console(browser)
 
