@@ -793,14 +793,24 @@ void glDisableClientState(GLenum array)
         gl.normals.enabled = false;
 }
 
-void glVertexPointer(GLint size, GLenum, GLsizei stride, const GLvoid* pointer)
+// Arrays of floats alone: another type is refused, as OpenGL refuses one it does not take, and
+// the arrays stay as they were.
+void glVertexPointer(GLint size, GLenum type, GLsizei stride, const GLvoid* pointer)
 {
+    if (type != GL_FLOAT)
+        return setError(GL_INVALID_ENUM);
+    if (size < 2 || size > 4 || stride < 0)
+        return setError(GL_INVALID_VALUE);
     flush();
     gl.vertices = {gl.vertices.enabled, size, stride, pointer};
 }
 
-void glNormalPointer(GLenum, GLsizei stride, const GLvoid* pointer)
+void glNormalPointer(GLenum type, GLsizei stride, const GLvoid* pointer)
 {
+    if (type != GL_FLOAT)
+        return setError(GL_INVALID_ENUM);
+    if (stride < 0)
+        return setError(GL_INVALID_VALUE);
     flush();
     gl.normals = {gl.normals.enabled, 3, stride, pointer};
 }
