@@ -886,7 +886,7 @@ TEST_F(LayerTest, ASparseStripAndABatchThatMatchesForAWhileThenDiffers)
     for (int s = 0; s < 3; ++s)
         for (int ring = 0; ring < 10; ++ring)
             strips[s].push_back(static_cast<GLushort>(ring * 10 + s));
-    const auto frame = [&](int last) {
+    const auto frame = [&](int last, int count = 3) {
         const std::vector<GLfloat> freshPositions = positions, freshNormals = normals;  // new memory
         std::vector<GLushort> third = strips[2];
         third[5] = static_cast<GLushort>(last);
@@ -894,15 +894,15 @@ TEST_F(LayerTest, ASparseStripAndABatchThatMatchesForAWhileThenDiffers)
         glEnableClientState(GL_NORMAL_ARRAY);
         glVertexPointer(3, GL_FLOAT, 0, freshPositions.data());
         glNormalPointer(GL_FLOAT, 0, freshNormals.data());
-        glDrawElements(GL_TRIANGLE_STRIP, 10, GL_UNSIGNED_SHORT, strips[0].data());
-        glDrawElements(GL_TRIANGLE_STRIP, 10, GL_UNSIGNED_SHORT, strips[1].data());
-        glDrawElements(GL_TRIANGLE_STRIP, 10, GL_UNSIGNED_SHORT, third.data());
+        const std::vector<GLushort>* drawn[3] = {&strips[0], &strips[1], &third};
+        for (int s = 0; s < count; ++s)
+            glDrawElements(GL_TRIANGLE_STRIP, 10, GL_UNSIGNED_SHORT, drawn[s]->data());
         glDisableClientState(GL_VERTEX_ARRAY);
         glDisableClientState(GL_NORMAL_ARRAY);
         glutSwapBuffers();
         std::vector<std::array<float, 9>> expected;
-        for (const auto& strip : {strips[0], strips[1], third}) {
-            const auto triangles = stripTriangles(positions, std::vector<unsigned>(strip.begin(), strip.end()));
+        for (int s = 0; s < count; ++s) {
+            const auto triangles = stripTriangles(positions, std::vector<unsigned>(drawn[s]->begin(), drawn[s]->end()));
             expected.insert(expected.end(), triangles.begin(), triangles.end());
         }
         return expected;
@@ -941,6 +941,9 @@ TEST_F(LayerTest, ASparseStripAndABatchThatMatchesForAWhileThenDiffers)
     EXPECT_TRUE(drawnThisFrame() == expected);
     EXPECT_EQ(webgl.uploads.size(), before + 1);
     expected = frame(52);
+    EXPECT_TRUE(drawnThisFrame() == expected);
+    // The first two alone: the batch ends where the draws end.
+    expected = frame(52, 2);
     EXPECT_TRUE(drawnThisFrame() == expected);
 }
 
