@@ -288,9 +288,9 @@ mergeInto(LibraryManager.library, {
           {{{ makeDynCall('viii', 'TEZMO.keyboard') }}}(key, TEZMO.pointerX, TEZMO.pointerY);
         });
       });
-      canvas.addEventListener('mousemove', function(event) {
-        TEZMO.pointerX = event.offsetX;
-        TEZMO.pointerY = event.offsetY;
+      canvas.addEventListener('mousemove', function(event) {  // in the window's device pixels
+        TEZMO.pointerX = Math.floor(event.offsetX * TEZMO.ratio);
+        TEZMO.pointerY = Math.floor(event.offsetY * TEZMO.ratio);
       });
       document.addEventListener('contextmenu', function(event) {
         if (event.target === canvas || menu.element.contains(event.target) || menu.fromKeyboard)

@@ -17,6 +17,7 @@ import base64
 import functools
 import http.server
 import os
+import re
 import shutil
 import socketserver
 import struct
@@ -297,8 +298,15 @@ def set_view(browser, width, height, ratio=1):
             wait_until(lambda: browser.execute_script("return [innerWidth, innerHeight]") != inner, 2)
 
 
+# A note a driver gives of its own performance, which Chromium passes on as a warning: no error of
+# the page's. "(OpenGL, Performance, ...)" is the driver's own kind of message, as GL_KHR_debug names it.
+DRIVER_PERFORMANCE_NOTE = re.compile(r"GL Driver Message \(OpenGL, Performance, ")
+
+
 def console_of(browser):
-    return [entry["message"] for entry in browser.get_log("browser")]
+    """The page's console messages and uncaught errors, but for drivers' performance notes."""
+    return [entry["message"] for entry in browser.get_log("browser")
+            if not (entry.get("level") == "WARNING" and DRIVER_PERFORMANCE_NOTE.search(entry["message"]))]
 
 
 def program_started(browser):

@@ -103,6 +103,19 @@ class ThePageBehavesAsTheWindow(Page):
         self.assertNotIn("maximum-scale", viewport)
         self.assertTrue(self.canvas().get_attribute("aria-label").startswith("TEZMO"))
         self.assertEqual(self.canvas().get_attribute("role"), "img")
+        self.assertEqual(self.browser.execute_script(
+            "return ['menu', 'message'].map(id => document.getElementById(id).getAttribute('role'))"),
+            ["menu", "status"])
+        # The page's policy: nothing but its own files, its scripts neither inline nor eval'd.
+        policy = self.browser.execute_script(
+            "return document.querySelector('meta[http-equiv=Content-Security-Policy]').content")
+        directives = {part.split()[0]: part.split()[1:] for part in policy.split(";") if part.strip()}
+        self.assertEqual(directives.get("default-src"), ["'none'"], policy)
+        self.assertEqual(directives.get("script-src"), ["'self'", "'wasm-unsafe-eval'"], policy)
+        for name in ("base-uri", "form-action"):
+            self.assertEqual(directives.get(name), ["'none'"], policy)
+        for sources in directives.values():
+            self.assertFalse({"'unsafe-inline'", "'unsafe-eval'", "*", "http:", "https:"} & set(sources), policy)
         self.assertEqual([entry.get_attribute("role") for entry in
                           self.browser.find_elements(By.CSS_SELECTOR, "#menu > div")], ["menuitem"] * 3)
         # The page's GLUT is glut.js alone: none of emscripten's own came along.
@@ -131,6 +144,10 @@ class ThePageBehavesAsTheWindow(Page):
         picture = self.step(1)
         self.assertEqual((picture.width, picture.height), (1600, 1200))
         self.assertGreater(picture.lit_share(), 0.01)
+        # The picture takes the same room on the page as at a ratio of 1.
+        self.assertEqual(self.browser.execute_script(
+            "const r = document.getElementById('canvas').getBoundingClientRect(); return [r.width, r.height]"),
+            [800, 600])
 
     def test_menu_labels_and_other_buttons_and_keys(self):
         self.step(1)
@@ -245,6 +262,15 @@ class ThePageBehavesAsTheWindow(Page):
         self.assertEqual(self.ended(), "TEZMO has ended. Reload the page to start it again.")
 
     def test_a_lost_context_comes_back_and_the_animation_goes_on(self):
+        # Given back at once: nothing to say, then or after the page's patience of 3 s.
+        self.browser.execute_script(
+            "const lose = document.getElementById('canvas').getContext('webgl').getExtension('WEBGL_lose_context');"
+            "lose.loseContext(); setTimeout(() => lose.restoreContext(), 0);")
+        self.assertTrue(wait_until(lambda: self.browser.execute_script(
+            "return !document.getElementById('canvas').getContext('webgl').isContextLost()")))
+        self.step(1)
+        time.sleep(3.5)
+        self.assertEqual(self.ended(), "", "a message for a context given back at once")
         before = self.step(10)
         self.browser.execute_script(
             "window.tezmoContext = document.getElementById('canvas').getContext('webgl')"
@@ -404,17 +430,28 @@ class OnAPhone(Page):
         self.assertEqual(fits, [320, True, 320, 1])
 
 
-class InHighContrast(Page):
-    """Forced colours, light and dark: the entry the keyboard is on stands apart from the others
-    in the pixels shown."""
+def contrast(a, b):
+    """WCAG 2's contrast ratio of two sRGB colours, from their relative luminance."""
+    def luminance(colour):
+        linear = [c / 255 / 12.92 if c / 255 <= 0.04045 else ((c / 255 + 0.055) / 1.055) ** 2.4 for c in colour]
+        return 0.2126 * linear[0] + 0.7152 * linear[1] + 0.0722 * linear[2]
+    lighter, darker = sorted((luminance(a), luminance(b)), reverse=True)
+    return (lighter + 0.05) / (darker + 0.05)
+
+
+class TheMenuCanBeSeen(Page):
+    """The menu's entries in the pixels shown, in the page's colours and in forced colours (high
+    contrast), light and dark: each label stands out from its background by WCAG's 4.5:1, and the
+    entry the keyboard is on stands apart from the others."""
 
     def setUp(self):
         self.needs("forced colours")
         super().setUp()
 
-    def entry_colours(self):
-        """Each entry's most common colour in a screenshot of it."""
-        colours = []
+    def entries_seen(self):
+        """For each entry, its most common colour in a screenshot of it (its background) and the
+        contrast of the pixel that stands out most from it (its text)."""
+        seen = []
         for entry in self.browser.find_elements(By.CSS_SELECTOR, "#menu > div"):
             box = self.browser.execute_script(
                 "const r = arguments[0].getBoundingClientRect(); return [r.left, r.top, r.width, r.height]", entry)
@@ -423,21 +460,27 @@ class InHighContrast(Page):
             picture = Picture.from_png(base64.b64decode(shot["data"]))
             counts = collections.Counter(picture.pixel(x, y) for x in range(picture.width)
                                          for y in range(picture.height))
-            colours.append(counts.most_common(1)[0][0])
-        return colours
+            background = counts.most_common(1)[0][0]
+            seen.append((background, max(contrast(background, colour) for colour in counts)))
+        return seen
 
-    def test_the_entry_the_keyboard_is_on_is_told_apart(self):
+    def test_labels_stand_out_and_the_entry_the_keyboard_is_on_stands_apart(self):
         self.step(1)
-        for scheme in ("light", "dark"):
-            with self.subTest(scheme=scheme):
+        for forced, scheme in ((False, "light"), (True, "light"), (True, "dark")):
+            with self.subTest(forced_colours=forced, scheme=scheme):
                 self.browser.execute_cdp_cmd("Emulation.setEmulatedMedia", {"features": [
-                    {"name": "forced-colors", "value": "active"}, {"name": "prefers-color-scheme", "value": scheme}]})
-                self.assertTrue(self.browser.execute_script("return matchMedia('(forced-colors: active)').matches"))
+                    {"name": "forced-colors", "value": "active" if forced else "none"},
+                    {"name": "prefers-color-scheme", "value": scheme}]})
+                self.assertEqual(self.browser.execute_script("return matchMedia('(forced-colors: active)').matches"),
+                                 forced)
                 ActionChains(self.browser).key_down(Keys.SHIFT).send_keys(Keys.F10).key_up(Keys.SHIFT).perform()
                 for lit in (0, 1, 2):
-                    colours = self.entry_colours()
-                    others = [colour for index, colour in enumerate(colours) if index != lit]
-                    self.assertNotIn(colours[lit], others, "entry %d lit: %s" % (lit, colours))
+                    seen = self.entries_seen()
+                    backgrounds = [background for background, _ in seen]
+                    others = [colour for index, colour in enumerate(backgrounds) if index != lit]
+                    self.assertNotIn(backgrounds[lit], others, "entry %d lit: %s" % (lit, backgrounds))
+                    for index, (_, ratio) in enumerate(seen):
+                        self.assertGreaterEqual(ratio, 4.5, "entry %d's label against its background" % index)
                     ActionChains(self.browser).send_keys(Keys.ARROW_DOWN).perform()
                 ActionChains(self.browser).move_to_element_with_offset(self.canvas(), -300, -200).click().perform()
                 self.assertFalse(self.menu_open())
@@ -488,8 +531,10 @@ class OnATouchScreen(Page):
         self.touch("touchEnd")
         time.sleep(0.7)  # longer than a long press: the short tap must not open it late
         self.assertFalse(self.menu_open())
-        # Half a second held opens the menu; a tap on an entry chooses it.
+        # Half a second held opens the menu, and not before; a tap on an entry chooses it.
         self.touch("touchStart", (400, 300))
+        time.sleep(0.3)  # less than a long press: its timer cannot have run out however busy the machine
+        self.assertFalse(self.menu_open(), "a press shorter than half a second opened the menu")
         self.assertTrue(wait_until(self.menu_open, 2.0), "a long press opened no menu")
         self.touch("touchEnd")
         self.assertTrue(self.menu_open())
@@ -538,12 +583,14 @@ class OnATouchScreen(Page):
 def lighting_case(normal=(0, 0, 1), scale=(1, 1, 1), light=(0, 0, 1, 0), light_ambient=(0, 0, 0),
                   light_diffuse=(1, 1, 1), light_specular=(1, 1, 1), ambient=(0, 0, 0), diffuse=(0, 0, 0, 1),
                   specular=(0, 0, 0), emission=(0, 0, 0), shininess=0, face="front", lighting=True,
-                  colour=(1, 1, 1, 1)):
+                  colour=(1, 1, 1, 1), second_light=(0, 0, 1, 0), second_diffuse=(0, 0, 0), spread=False):
     """One case as tests/web/lighting_cases.cpp reads it: a triangle facing the eye, its normal and
-    the model-view's scale, one light, the material of one face, lighting on or off."""
+    the model-view's scale, one light and the diffuse part of a second, the material of one face,
+    lighting on or off; spread, the triangle's corners are 70,000 vertices apart."""
     faces = {"front": 1, "back": 2, "both": 3}
     return [*normal, *scale, *light, *light_ambient, *light_diffuse, *light_specular, *ambient, *diffuse,
-            *specular, *emission, shininess, faces[face], 1 if lighting else 0, *colour]
+            *specular, *emission, shininess, faces[face], 1 if lighting else 0, *colour, *second_light,
+            *second_diffuse, 1 if spread else 0]
 
 
 ROOT3 = 3 ** 0.5
@@ -587,14 +634,28 @@ LIGHTING_CASES = [
      lighting_case(face="both", diffuse=(1, 0, 0, 1)), (1, 0, 0)),
     ("unlit: the current colour",
      lighting_case(lighting=False, colour=(0.2, 0.4, 0.6, 1), diffuse=(1, 1, 1, 1)), (0.2, 0.4, 0.6)),
+    ("two lights add: n.L = 1/2 of the first's white on (0.8, 0.6, 0.4), and the second's (0.25, 0.5, 0.25)"
+     " square on",
+     lighting_case(light=(0, ROOT3, 1, 0), diffuse=(0.8, 0.6, 0.4, 1), second_diffuse=(0.25, 0.5, 0.25)),
+     (0.6, 0.6, 0.3)),
+    ("the second case's triangle, its corners 70,000 vertices apart: 32-bit indices or their fallback",
+     lighting_case(light=(0, ROOT3, 1, 0), diffuse=(0.8, 0.6, 0.4, 1), spread=True), (0.4, 0.3, 0.2)),
 ]
-CELL = 20  # pixels each way, as lighting_cases.cpp draws them
+CELL = 20  # pixels each way, as lighting_cases.cpp draws them, in a row below one of the clear colour
+CLEAR_COLOUR = (0.2, 0.4, 0.6)  # lighting_cases.cpp's
+# WebGL 1 without the extensions the layer uses when they are there: 32-bit indices and vertex
+# array objects.
+WITHOUT_EXTENSIONS = """
+    const getExtension = WebGLRenderingContext.prototype.getExtension;
+    WebGLRenderingContext.prototype.getExtension = function(name) {
+      return ['OES_element_index_uint', 'OES_vertex_array_object'].includes(name) ? null : getExtension.call(this, name);
+    };"""
 
 
 class TheLightingIsOpenGLs(InEngine):
     """The layer's lighting in the page's own vertex shader, case by case."""
 
-    def test_every_case_has_the_colour_worked_by_hand(self):
+    def open_cases(self, preload="", ratio=1):
         folder = tempfile.mkdtemp(prefix="tezmo-lighting-")
         self.addCleanup(shutil.rmtree, folder)
         here = os.path.dirname(os.path.abspath(__file__))
@@ -602,21 +663,40 @@ class TheLightingIsOpenGLs(InEngine):
         shutil.copy(os.path.join(here, "..", "..", "web", "page", "page.js"), folder)
         shutil.copy(os.path.join(page_harness.WEB_BUILD, "tests", "web", "lighting_cases.js"), folder)  # its WebAssembly inside
         cases = "window.tezmoCases = %s;" % [values for _, values, _ in LIGHTING_CASES]
-        address = self.serve(folder, STEPPING + cases)
+        address = self.serve(folder, STEPPING + cases + preload)
         browser = self.open_browser()
+        if ratio != 1:
+            page_harness.set_view(browser, 1000, 800, ratio)
         browser.get(address + "lighting_cases.html")
         self.assertTrue(wait_until(lambda: browser.execute_script(
-            "return document.getElementById('canvas').width") == CELL * len(LIGHTING_CASES)))
-        width, height, text = browser.execute_script("tezmoStep(1); return tezmoPicture();")
-        picture = Picture.from_webgl(width, height, text)
-        for index, (what, _, expected) in enumerate(LIGHTING_CASES):
-            with self.subTest(what):
-                i = ((CELL // 2) * picture.width + index * CELL + CELL // 2) * 3
-                seen = tuple(picture.rgb[i:i + 3])
-                wanted = tuple(round(255 * value) for value in expected)
-                self.assertTrue(all(abs(a - b) <= LEVELS for a, b in zip(seen, wanted)),
-                                "%s: %s, not %s" % (what, seen, wanted))
-        self.assert_quiet_console(browser)
+            "return document.getElementById('canvas').width") == ratio * CELL * len(LIGHTING_CASES)))
+        return browser
+
+    def test_every_case_has_the_colour_worked_by_hand(self):
+        for extensions, preload in (("with WebGL's extensions", ""), ("without them", WITHOUT_EXTENSIONS)):
+            browser = self.open_cases(preload)
+            width, height, text = browser.execute_script("tezmoStep(1); return tezmoPicture();")
+            picture = Picture.from_webgl(width, height, text)
+            cells = [(what, index * CELL + CELL // 2, CELL + CELL // 2, expected)
+                     for index, (what, _, expected) in enumerate(LIGHTING_CASES)]
+            for what, x, y, expected in [("the clear colour above the cells", CELL // 2, CELL // 2, CLEAR_COLOUR)] + cells:
+                with self.subTest(what, extensions=extensions):
+                    seen = picture.pixel(x, y)
+                    wanted = tuple(round(255 * value) for value in expected)
+                    self.assertTrue(all(abs(a - b) <= LEVELS for a, b in zip(seen, wanted)),
+                                    "%s: %s, not %s" % (what, seen, wanted))
+            self.assert_quiet_console(browser)
+
+    def test_the_pointer_is_in_the_windows_pixels(self):
+        # The window's size is in device pixels; GLUT's pointer must be in the same.
+        self.needs("pixel ratio")
+        browser = self.open_cases(ratio=2)
+        canvas = browser.find_element(By.ID, "canvas")
+        box = browser.execute_script("const r = arguments[0].getBoundingClientRect(); return [r.width, r.height]", canvas)
+        ActionChains(browser).move_to_element_with_offset(canvas, 30 - box[0] // 2, 10 - box[1] // 2) \
+            .send_keys("a").perform()
+        self.assertTrue(wait_until(lambda: browser.execute_script("return window.tezmoKey") is not None))
+        self.assertEqual(browser.execute_script("return tezmoKey"), [ord("a"), 60, 20])
 
 
 class OnAnError(InEngine):
