@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "web/gl11.h"
@@ -26,7 +27,7 @@ struct Upload {
 
 struct DrawCall {
     int id;
-    std::array<float, drawBlock::size> block;
+    std::array<float, drawUniforms::size> block;
     int depthTest;
 };
 
@@ -85,7 +86,7 @@ int tezmoWebglDraw(int id, const float* block, int depthTest)
         return 0;
     webgl.calls.push_back("draw");
     DrawCall draw{id, {}, depthTest};
-    std::memcpy(draw.block.data(), block, sizeof(float) * drawBlock::size);
+    std::memcpy(draw.block.data(), block, sizeof(float) * drawUniforms::size);
     webgl.draws.push_back(draw);
     return 1;
 }
@@ -363,7 +364,7 @@ TEST_F(LayerTest, NormalsGoToEyeSpaceByTheInverseTransposeUnnormalised)
         glLoadIdentity();
         glMultMatrixf(c.matrix.data());
         const DrawCall draw = drawTriangle();
-        const float* n = draw.block.data() + drawBlock::normalMatrix;
+        const float* n = draw.block.data() + drawUniforms::normalMatrix;
         const Vec4 eye = {n[0] * c.normal[0] + n[3] * c.normal[1] + n[6] * c.normal[2],
                           n[1] * c.normal[0] + n[4] * c.normal[1] + n[7] * c.normal[2],
                           n[2] * c.normal[0] + n[5] * c.normal[1] + n[8] * c.normal[2], 0};
@@ -382,9 +383,9 @@ TEST_F(LayerTest, ALightsPositionIsTakenThroughTheModelViewMatrixWhenItIsSet)
     glLightfv(GL_LIGHT1, GL_POSITION, direction);  // a direction does not move with a translation
     glLoadIdentity();                              // later changes do not move a light already set
     const DrawCall draw = drawTriangle();
-    EXPECT_EQ(draw.block[drawBlock::lightCount], 2);
-    const float* first = draw.block.data() + drawBlock::lights;
-    const float* second = first + drawBlock::floatsPerLight;
+    EXPECT_EQ(draw.block[drawUniforms::lightCount], 2);
+    const float* first = draw.block.data() + drawUniforms::lights;
+    const float* second = first + drawUniforms::floatsPerLight;
     expectNear({first[0], first[1], first[2], first[3]}, {1, 2, 3, 1});
     expectNear({second[0], second[1], second[2], second[3]}, {0, 0, 1, 0});
 }
@@ -423,28 +424,28 @@ TEST_F(LayerTest, OnlyTheFrontMaterialLightsAndBothFacesSetsIt)
         if (step.face)
             glMaterialfv(step.face, step.name, step.value.data());
         const DrawCall draw = drawTriangle();
-        const float* light = draw.block.data() + drawBlock::lights;
+        const float* light = draw.block.data() + drawUniforms::lights;
         for (int c = 0; c < 3; ++c) {
-            EXPECT_NEAR(light[4 + c], step.ambient[c], 1e-6) << "ambient " << c;
-            EXPECT_NEAR(light[8 + c], step.diffuse[c], 1e-6) << "diffuse " << c;
-            EXPECT_NEAR(light[12 + c], step.specular[c], 1e-6) << "specular " << c;
+            EXPECT_NEAR(light[drawUniforms::lightAmbient + c], step.ambient[c], 1e-6) << "ambient " << c;
+            EXPECT_NEAR(light[drawUniforms::lightDiffuse + c], step.diffuse[c], 1e-6) << "diffuse " << c;
+            EXPECT_NEAR(light[drawUniforms::lightSpecular + c], step.specular[c], 1e-6) << "specular " << c;
         }
         for (int c = 0; c < 4; ++c)
-            EXPECT_NEAR(draw.block[drawBlock::base + c], step.base[c], 1e-6) << "base " << c;
+            EXPECT_NEAR(draw.block[drawUniforms::base + c], step.base[c], 1e-6) << "base " << c;
     }
 
     glMaterialf(GL_FRONT, GL_SHININESS, 50);
     glMaterialf(GL_FRONT, GL_SHININESS, 129);  // beyond OpenGL's 0 to 128: refused
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_INVALID_VALUE));
-    EXPECT_EQ(drawTriangle().block[drawBlock::shininess], 50);
+    EXPECT_EQ(drawTriangle().block[drawUniforms::shininess], 50);
 
     // Unlit, a draw takes the current colour and no light.
     glDisable(GL_LIGHTING);
     glColor4f(0.25f, 0.5f, 0.75f, 1);
     const DrawCall unlit = drawTriangle();
-    EXPECT_EQ(unlit.block[drawBlock::lightCount], 0);
+    EXPECT_EQ(unlit.block[drawUniforms::lightCount], 0);
     for (int c = 0; c < 4; ++c)
-        EXPECT_FLOAT_EQ(unlit.block[drawBlock::base + c], (std::array<float, 4>{0.25f, 0.5f, 0.75f, 1})[c]);
+        EXPECT_FLOAT_EQ(unlit.block[drawUniforms::base + c], (std::array<float, 4>{0.25f, 0.5f, 0.75f, 1})[c]);
 }
 
 // ---- Geometry -------------------------------------------------------------------------------------
@@ -556,7 +557,7 @@ TEST_F(LayerTest, AShapeDrawnAgainWithTheSameContentsIsUploadedOnce)
     for (int frame = 0; frame < 3; ++frame) {
         EXPECT_EQ(webgl.draws[2 * frame].id, webgl.uploads[0].id);
         EXPECT_EQ(webgl.draws[2 * frame + 1].id, webgl.uploads[1].id);
-        EXPECT_EQ(webgl.draws[2 * frame].block[drawBlock::modelview + 12], frame);
+        EXPECT_EQ(webgl.draws[2 * frame].block[drawUniforms::modelview + 12], frame);
     }
     EXPECT_EQ(webgl.uploads[0].vertices[7 * 1], 2 * std::cos(1.2566371f));  // vertex 1's x
 
@@ -692,7 +693,7 @@ TEST_F(LayerTest, TurningACapabilityOffTakesItsPartAway)
     glEnable(GL_DEPTH_TEST);
     const DrawCall on = drawTriangle();
     EXPECT_EQ(on.depthTest, 1);
-    EXPECT_EQ(on.block[drawBlock::lightCount], 2);
+    EXPECT_EQ(on.block[drawUniforms::lightCount], 2);
 
     struct Case {
         const char* what;
@@ -717,12 +718,12 @@ TEST_F(LayerTest, TurningACapabilityOffTakesItsPartAway)
         glDisable(c.capability);
         const DrawCall off = drawTriangle();
         EXPECT_EQ(off.depthTest, c.depthTest);
-        EXPECT_EQ(off.block[drawBlock::lightCount], lightsLeft[i++]);
-        if (off.block[drawBlock::lightCount] > 0) {
-            EXPECT_EQ(off.block[drawBlock::lights], c.light0x);
+        EXPECT_EQ(off.block[drawUniforms::lightCount], lightsLeft[i++]);
+        if (off.block[drawUniforms::lightCount] > 0) {
+            EXPECT_EQ(off.block[drawUniforms::lights], c.light0x);
         }
         for (int k = 0; k < 4; ++k)
-            EXPECT_FLOAT_EQ(off.block[drawBlock::base + k], c.base[k]) << "base " << k;
+            EXPECT_FLOAT_EQ(off.block[drawUniforms::base + k], c.base[k]) << "base " << k;
     }
 }
 
@@ -823,10 +824,10 @@ TEST_F(LayerTest, EveryCallThatChangesADrawEndsTheBatchBeforeIt)
         ASSERT_EQ(webgl.draws.size(), c.call ? 2u : 1u);
         const DrawCall& first = webgl.draws[0];
         EXPECT_EQ(first.depthTest, 1);
-        EXPECT_EQ(first.block[drawBlock::lightCount], 0);
+        EXPECT_EQ(first.block[drawUniforms::lightCount], 0);
         for (int k = 0; k < 4; ++k)
-            EXPECT_EQ(first.block[drawBlock::base + k], 1);
-        EXPECT_EQ(first.block[drawBlock::modelview + 14], -1);
+            EXPECT_EQ(first.block[drawUniforms::base + k], 1);
+        EXPECT_EQ(first.block[drawUniforms::modelview + 14], -1);
         if (c.call) {
             webgl.draws.resize(1);
             EXPECT_EQ(trianglesDrawn(), (std::vector<std::array<float, 9>>{{0, 0, 0, 1, 0, 0, 0, 1, 0}}));
@@ -1027,6 +1028,38 @@ TEST_F(LayerTest, ArraysOfATypeItDoesNotTakeAreRefusedAsOpenGLRefuses)
         webgl.draws.clear();
     }
     glDisableClientState(GL_VERTEX_ARRAY);
+}
+
+TEST_F(LayerTest, TheUniformLayoutItNamesForGlutJsIsGl11hs)
+{
+    // Each uniform's place, named once, as glut_webgl.js reads it; a light's four parts lie in
+    // its 16 floats and no two uniforms share a float.
+    std::map<std::string, int> named;
+    for (const UniformOffset* at = tezmoUniformLayout(); at->name; ++at)
+        EXPECT_TRUE(named.emplace(at->name, at->offset).second) << at->name << " named twice";
+    const std::map<std::string, int> expected = {
+        {"modelview", drawUniforms::modelview}, {"projection", drawUniforms::projection},
+        {"normalMatrix", drawUniforms::normalMatrix}, {"base", drawUniforms::base},
+        {"shininess", drawUniforms::shininess}, {"lightCount", drawUniforms::lightCount},
+        {"lights", drawUniforms::lights}, {"floatsPerLight", drawUniforms::floatsPerLight},
+        {"lightPosition", drawUniforms::lightPosition}, {"lightAmbient", drawUniforms::lightAmbient},
+        {"lightDiffuse", drawUniforms::lightDiffuse}, {"lightSpecular", drawUniforms::lightSpecular},
+        {"maxLights", drawUniforms::maxLights}};
+    EXPECT_EQ(named, expected);
+    const std::pair<int, int> spans[] = {{drawUniforms::modelview, 16}, {drawUniforms::projection, 16},
+                                         {drawUniforms::normalMatrix, 9}, {drawUniforms::base, 4},
+                                         {drawUniforms::shininess, 1}, {drawUniforms::lightCount, 1},
+                                         {drawUniforms::lights, drawUniforms::floatsPerLight * drawUniforms::maxLights}};
+    std::vector<int> owner(drawUniforms::size, -1);
+    for (int i = 0; i < 7; ++i)
+        for (int k = 0; k < spans[i].second; ++k) {
+            ASSERT_LT(spans[i].first + k, drawUniforms::size);
+            EXPECT_EQ(owner[spans[i].first + k], -1) << "float " << spans[i].first + k << " shared";
+            owner[spans[i].first + k] = i;
+        }
+    for (int part : {drawUniforms::lightPosition, drawUniforms::lightAmbient, drawUniforms::lightDiffuse,
+                     drawUniforms::lightSpecular})
+        EXPECT_TRUE(part % 4 == 0 && part + 4 <= drawUniforms::floatsPerLight) << part;
 }
 
 }  // namespace
