@@ -1,6 +1,6 @@
 // The page's OpenGL 1.1 layer (web/gl11.cpp), compiled for this machine, held to OpenGL's and
 // GLU's definitions: the matrices, the stacks, normals, lights and materials, and the geometry it
-// hands WebGL. A recording stand-in takes the place of glut.js's WebGL side.
+// hands WebGL. A recording stand-in takes the place of glut_webgl.js's WebGL side.
 #include <gtest/gtest.h>
 
 #include <GL/gl.h>

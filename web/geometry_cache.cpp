@@ -2,7 +2,7 @@
 // draw looks are one batch, and a batch whose indices and vertices are the same as one drawn
 // before is drawn from the buffers WebGL already holds, wherever in memory the program built
 // them this time. The vertices are compared bit for bit, as the arrays give them; a batch new to
-// the cache is handed to WebGL once (glut.js), and the geometries drawn longest ago are let go
+// the cache is handed to WebGL once (glut_webgl.js), and the geometries drawn longest ago are let go
 // past a budget.
 #include "geometry_cache.h"
 
@@ -274,7 +274,8 @@ void handOver(const Geometry& geometry)
         const std::vector<GLushort> narrow(geometry.triangleIndices.begin(), geometry.triangleIndices.end());
         tezmoWebglGeometry(geometry.id, vertices.data(), geometry.count, narrow.data(), indexCount, 0);
     } else {
-        tezmoWebglGeometry(geometry.id, vertices.data(), geometry.count, geometry.triangleIndices.data(), indexCount, 1);
+        tezmoWebglGeometry(geometry.id, vertices.data(), geometry.count, geometry.triangleIndices.data(),
+                           indexCount, 1);
     }
 }
 

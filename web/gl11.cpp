@@ -1,7 +1,7 @@
 // OpenGL 1.1 for the browser, for the calls TEZMO and freeglut's shapes make: OpenGL's state, the
 // matrix stacks, the lights and materials, the vertex arrays, and its errors. The draws go to the
 // geometry cache (geometry_cache.cpp), which hands WebGL each geometry once; for each draw only
-// the uniforms of matrices, lights and material go over, and the vertex shader in glut.js
+// the uniforms of matrices, lights and material go over, and the vertex shader in glut_webgl.js
 // transforms and lights every vertex by OpenGL 1.1's equation.
 #include "gl11.h"
 

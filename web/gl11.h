@@ -1,6 +1,6 @@
-// What the OpenGL 1.1 layer (gl11.cpp, geometry_cache.cpp) hands WebGL (glut.js): each geometry
+// What the OpenGL 1.1 layer (gl11.cpp, geometry_cache.cpp) hands WebGL (glut_webgl.js): each geometry
 // once, and for each draw the uniforms, floats of the matrices, the lights and the material, at
-// these offsets. glut.js reads the same offsets, by name, from tezmoUniformLayout.
+// these offsets. glut_webgl.js reads the same offsets, by name, from tezmoUniformLayout.
 #ifndef TEZMO_WEB_GL11_H
 #define TEZMO_WEB_GL11_H
 
@@ -24,7 +24,7 @@ constexpr int size = lights + floatsPerLight * maxLights;
 }  // namespace drawUniforms
 
 extern "C" {
-// The offsets above by name, the names' ends marked by a null name: what glut.js reads to lay
+// The offsets above by name, the names' ends marked by a null name: what glut_webgl.js reads to lay
 // out its shader and the uniforms it sends.
 struct UniformOffset {
     const char* name;
@@ -32,7 +32,7 @@ struct UniformOffset {
 };
 const UniformOffset* tezmoUniformLayout(void);
 
-// In glut.js.
+// In glut_webgl.js.
 void tezmoWebglClear(float red, float green, float blue, float alpha, int colour, int depth);
 void tezmoWebglViewport(int x, int y, int width, int height);
 // Keeps a geometry in WebGL's buffers under `id`: for each vertex x, y, z, w and the normal's x, y,

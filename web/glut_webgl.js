@@ -200,7 +200,8 @@ mergeInto(LibraryManager.library, {
     gl.uniformMatrix3fv(u.normalMatrix, false, views.normalMatrix);
     gl.uniform4fv(u.base, views.base);
     gl.uniform1f(u.shininess, HEAPF32[at + layout.shininess]);
-    if (lights) gl.uniform4fv(u.lights, HEAPF32.subarray(at + layout.lights, at + layout.lights + layout.floatsPerLight * lights));
+    if (lights)
+      gl.uniform4fv(u.lights, HEAPF32.subarray(at + layout.lights, at + layout.lights + layout.floatsPerLight * lights));
     if (geometry.array) TEZMO.arrays.bindVertexArrayOES(geometry.array);
     else TEZMO_WEBGL.bindGeometry(geometry);
     if (geometry.indexed) gl.drawElements(gl.TRIANGLES, geometry.count, geometry.type, 0);

@@ -142,7 +142,8 @@ class Picture:
                     row[i] = (row[i] + (left + up) // 2) & 255
                 elif kind == 4:
                     guess = left + up - corner
-                    nearest = min((abs(guess - left), 0, left), (abs(guess - up), 1, up), (abs(guess - corner), 2, corner))
+                    nearest = min((abs(guess - left), 0, left), (abs(guess - up), 1, up),
+                                  (abs(guess - corner), 2, corner))
                     row[i] = (row[i] + nearest[2]) & 255
             rows.append(bytes(row))
             previous = row

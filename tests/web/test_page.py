@@ -118,7 +118,7 @@ class ThePageBehavesAsTheWindow(Page):
             self.assertFalse({"'unsafe-inline'", "'unsafe-eval'", "*", "http:", "https:"} & set(sources), policy)
         self.assertEqual([entry.get_attribute("role") for entry in
                           self.browser.find_elements(By.CSS_SELECTOR, "#menu > div")], ["menuitem"] * 3)
-        # The page's GLUT is glut.js alone: none of emscripten's own came along.
+        # The page's GLUT is its own (glut.js and its libraries) alone: none of emscripten's own came along.
         self.assertEqual(self.browser.execute_script("return [typeof GLUT, typeof Browser]"),
                          ["undefined", "undefined"])
 
@@ -679,7 +679,8 @@ class TheLightingIsOpenGLs(InEngine):
             picture = Picture.from_webgl(width, height, text)
             cells = [(what, index * CELL + CELL // 2, CELL + CELL // 2, expected)
                      for index, (what, _, expected) in enumerate(LIGHTING_CASES)]
-            for what, x, y, expected in [("the clear colour above the cells", CELL // 2, CELL // 2, CLEAR_COLOUR)] + cells:
+            above = [("the clear colour above the cells", CELL // 2, CELL // 2, CLEAR_COLOUR)]
+            for what, x, y, expected in above + cells:
                 with self.subTest(what, extensions=extensions):
                     seen = picture.pixel(x, y)
                     wanted = tuple(round(255 * value) for value in expected)
@@ -692,7 +693,8 @@ class TheLightingIsOpenGLs(InEngine):
         self.needs("pixel ratio")
         browser = self.open_cases(ratio=2)
         canvas = browser.find_element(By.ID, "canvas")
-        box = browser.execute_script("const r = arguments[0].getBoundingClientRect(); return [r.width, r.height]", canvas)
+        box = browser.execute_script(
+            "const r = arguments[0].getBoundingClientRect(); return [r.width, r.height]", canvas)
         ActionChains(browser).move_to_element_with_offset(canvas, 30 - box[0] // 2, 10 - box[1] // 2) \
             .send_keys("a").perform()
         self.assertTrue(wait_until(lambda: browser.execute_script("return window.tezmoKey") is not None))
