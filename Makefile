@@ -210,7 +210,7 @@ test-web: web
 	@$(BUILD_ALL)
 	@for engine in $(WEB_ENGINES); do \
 	     /usr/bin/python3 tests/web/test_page.py --engine $$engine build-web $(BUILD) $(WEB_BUILD) || exit 1; \
-	     /usr/bin/python3 tests/web/test_offline.py --engine $$engine build-web $(BUILD) || exit 1; \
+	     /usr/bin/python3 tests/web/test_offline.py --engine $$engine build-web $(BUILD) $(WEB_BUILD) || exit 1; \
 	 done
 	@command -v npm >/dev/null || tools/ensure-packages npm
 	@[ -f build-lighthouse/node_modules/lighthouse/package.json ] || \

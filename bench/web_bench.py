@@ -23,7 +23,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "web"))
-import test_page  # noqa: E402  (the browser, as the tests start it)
+import page_harness  # noqa: E402  (the browser, as the tests start it)
 
 PEERS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "web_peers")
 
@@ -102,7 +102,7 @@ TARGET_FIRST = 600
 PAGE_LIMIT = 262144
 
 
-class IsolatedHandler(test_page.QuietHandler):
+class IsolatedHandler(page_harness.QuietHandler):
     def end_headers(self):
         self.send_header("Cross-Origin-Opener-Policy", "same-origin")
         self.send_header("Cross-Origin-Embedder-Policy", "require-corp")
@@ -110,7 +110,7 @@ class IsolatedHandler(test_page.QuietHandler):
 
 
 def serve(folder):
-    server = test_page.serve(folder, handler_class=IsolatedHandler)
+    server = page_harness.serve(folder, handler_class=IsolatedHandler)
     return server, "http://127.0.0.1:%d/" % server.server_address[1]
 
 
@@ -129,11 +129,11 @@ def lay_out(page, three, root):
 
 
 def capture(address, root):
-    browser = test_page.chromium()
+    browser = page_harness.chromium()
     try:
         browser.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": CAPTURE})
         browser.get(address + "tezmo/")
-        assert test_page.wait_until(lambda: browser.execute_script("return tezmoCapture.frames > 2"))
+        assert page_harness.wait_until(lambda: browser.execute_script("return tezmoCapture.frames > 2"))
         taken = browser.execute_script("return tezmoCapture")
     finally:
         browser.quit()
@@ -147,7 +147,7 @@ def measure(browser, url, rate):
     """The main thread's time in each frame's callback over SECONDS, and the frames a second."""
     browser.execute_cdp_cmd("Emulation.setCPUThrottlingRate", {"rate": rate})
     browser.get(url)
-    assert test_page.wait_until(lambda: browser.execute_script("return tezmoBusy.length > 0")), url
+    assert page_harness.wait_until(lambda: browser.execute_script("return tezmoBusy.length > 0")), url
     assert browser.execute_script("return crossOriginIsolated"), "the timer is not precise"
     time.sleep(WARM_UP)
     start = browser.execute_script("return tezmoBusy.length")
@@ -209,7 +209,7 @@ def main():
                  "three.js": address + "three/three.html"}
         busy = {(name, rate): [] for name in pages for rate in RATES}
         rates = {name: [] for name in pages}
-        browser = test_page.chromium()
+        browser = page_harness.chromium()
         try:
             browser.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": TIMING})
             order = list(pages)
@@ -222,13 +222,13 @@ def main():
                             rates[name].append(per_second)
                     order = order[1:] + order[:1]
             first, fetched = [], []
-            plain = test_page.serve(root)
+            plain = page_harness.serve(root)
             for _ in range(LOADS):
-                fresh = test_page.chromium()
+                fresh = page_harness.chromium()
                 try:
                     fresh.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": TIMING})
                     fresh.get("http://127.0.0.1:%d/tezmo/" % plain.server_address[1])
-                    assert test_page.wait_until(lambda: fresh.execute_script("return tezmoFirstFrameEnd > 0"))
+                    assert page_harness.wait_until(lambda: fresh.execute_script("return tezmoFirstFrameEnd > 0"))
                     first.append(fresh.execute_script("return tezmoFirstFrameEnd"))
                     fetched.append(fresh.execute_script(
                         "return performance.getEntriesByName(new URL('tezmo.js', location).href)[0].responseEnd"))

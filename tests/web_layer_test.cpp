@@ -1,6 +1,6 @@
 // The page's OpenGL 1.1 layer (web/gl11.cpp), compiled for this machine, held to OpenGL's and
 // GLU's definitions: the matrices, the stacks, normals, lights and materials, and the geometry it
-// hands WebGL. A recording stand-in takes the place of glut.js's WebGL side.
+// hands WebGL. A recording stand-in takes the place of glut_webgl.js's WebGL side.
 #include <gtest/gtest.h>
 
 #include <GL/gl.h>
@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "web/gl11.h"
@@ -21,19 +22,29 @@ struct Upload {
     int id;
     std::vector<float> vertices;  // 7 a vertex
     std::vector<unsigned> corners;
+    bool wide;  // 32-bit indices
 };
 
 struct DrawCall {
     int id;
-    std::array<float, drawBlock::size> block;
+    std::array<float, drawUniforms::size> block;
     int depthTest;
 };
 
+struct Clear {
+    std::array<float, 4> colour;
+    int colourBuffer, depthBuffer;
+};
+
 struct WebglRecord {
+    std::vector<const char*> calls;  // "clear", "viewport", "draw", in the order made
+    std::vector<Clear> clears;
+    std::vector<std::array<int, 4>> viewports;
     std::vector<Upload> uploads;
     std::vector<DrawCall> draws;
     std::vector<int> forgotten;
     std::map<int, bool> held;
+    std::map<int, Upload> geometries;  // as last handed over, until let go; kept from test to test
 };
 
 WebglRecord webgl;
@@ -42,29 +53,40 @@ WebglRecord webgl;
 
 extern "C" {
 void glutSwapBuffers(void);  // the layer's: the end of a frame
-void tezmoWebglClear(float, float, float, float, int, int) {}
-void tezmoWebglViewport(int, int, int, int) {}
+void tezmoWebglClear(float red, float green, float blue, float alpha, int colour, int depth)
+{
+    webgl.calls.push_back("clear");
+    webgl.clears.push_back({{red, green, blue, alpha}, colour, depth});
+}
+void tezmoWebglViewport(int x, int y, int width, int height)
+{
+    webgl.calls.push_back("viewport");
+    webgl.viewports.push_back({x, y, width, height});
+}
 void tezmoWebglGeometry(int id, const float* vertices, int vertexCount, const void* corners, int cornerCount,
                         int wideCorners)
 {
-    Upload upload{id, std::vector<float>(vertices, vertices + vertexCount * 7), {}};
+    Upload upload{id, std::vector<float>(vertices, vertices + vertexCount * 7), {}, wideCorners != 0};
     for (int i = 0; i < cornerCount; ++i)
         upload.corners.push_back(wideCorners ? static_cast<const unsigned*>(corners)[i]
                                              : static_cast<const unsigned short*>(corners)[i]);
     webgl.uploads.push_back(upload);
+    webgl.geometries[id] = upload;
     webgl.held[id] = true;
 }
 void tezmoWebglForget(int id)
 {
     webgl.forgotten.push_back(id);
     webgl.held.erase(id);
+    webgl.geometries.erase(id);
 }
 int tezmoWebglDraw(int id, const float* block, int depthTest)
 {
     if (!webgl.held.count(id))
         return 0;
+    webgl.calls.push_back("draw");
     DrawCall draw{id, {}, depthTest};
-    std::memcpy(draw.block.data(), block, sizeof(float) * drawBlock::size);
+    std::memcpy(draw.block.data(), block, sizeof(float) * drawUniforms::size);
     webgl.draws.push_back(draw);
     return 1;
 }
@@ -103,16 +125,20 @@ protected:
     {
         while (glGetError() != GL_NO_ERROR) {
         }
+        // No stack is deeper than the model-view's 32: a pop on the last must be refused by then.
         for (GLenum mode : {GL_PROJECTION, GL_MODELVIEW}) {
             glMatrixMode(mode);
-            while (true) {
+            bool underflow = false;
+            for (int pops = 0; pops <= 32 && !underflow; ++pops) {
                 glPopMatrix();
-                if (glGetError() == GL_STACK_UNDERFLOW)
-                    break;
+                underflow = glGetError() == GL_STACK_UNDERFLOW;
             }
+            ASSERT_TRUE(underflow) << "a pop on a stack of one matrix gives no GL_STACK_UNDERFLOW";
             glLoadIdentity();
         }
         glDisable(GL_LIGHTING);
+        glDisable(GL_DEPTH_TEST);
+        glClearColor(0, 0, 0, 0);
         for (int i = 0; i < 8; ++i)
             glDisable(GL_LIGHT0 + i);
         const GLfloat black[4] = {0, 0, 0, 1}, white[4] = {1, 1, 1, 1}, ambient[4] = {0.2f, 0.2f, 0.2f, 1},
@@ -133,6 +159,9 @@ protected:
         webgl.uploads.clear();
         webgl.draws.clear();
         webgl.forgotten.clear();
+        webgl.calls.clear();
+        webgl.clears.clear();
+        webgl.viewports.clear();
     }
 
     // One triangle at the origin, drawn and ended by a swap.
@@ -335,7 +364,7 @@ TEST_F(LayerTest, NormalsGoToEyeSpaceByTheInverseTransposeUnnormalised)
         glLoadIdentity();
         glMultMatrixf(c.matrix.data());
         const DrawCall draw = drawTriangle();
-        const float* n = draw.block.data() + drawBlock::normalMatrix;
+        const float* n = draw.block.data() + drawUniforms::normalMatrix;
         const Vec4 eye = {n[0] * c.normal[0] + n[3] * c.normal[1] + n[6] * c.normal[2],
                           n[1] * c.normal[0] + n[4] * c.normal[1] + n[7] * c.normal[2],
                           n[2] * c.normal[0] + n[5] * c.normal[1] + n[8] * c.normal[2], 0};
@@ -354,9 +383,9 @@ TEST_F(LayerTest, ALightsPositionIsTakenThroughTheModelViewMatrixWhenItIsSet)
     glLightfv(GL_LIGHT1, GL_POSITION, direction);  // a direction does not move with a translation
     glLoadIdentity();                              // later changes do not move a light already set
     const DrawCall draw = drawTriangle();
-    EXPECT_EQ(draw.block[drawBlock::lightCount], 2);
-    const float* first = draw.block.data() + drawBlock::lights;
-    const float* second = first + drawBlock::floatsPerLight;
+    EXPECT_EQ(draw.block[drawUniforms::lightCount], 2);
+    const float* first = draw.block.data() + drawUniforms::lights;
+    const float* second = first + drawUniforms::floatsPerLight;
     expectNear({first[0], first[1], first[2], first[3]}, {1, 2, 3, 1});
     expectNear({second[0], second[1], second[2], second[3]}, {0, 0, 1, 0});
 }
@@ -395,28 +424,28 @@ TEST_F(LayerTest, OnlyTheFrontMaterialLightsAndBothFacesSetsIt)
         if (step.face)
             glMaterialfv(step.face, step.name, step.value.data());
         const DrawCall draw = drawTriangle();
-        const float* light = draw.block.data() + drawBlock::lights;
+        const float* light = draw.block.data() + drawUniforms::lights;
         for (int c = 0; c < 3; ++c) {
-            EXPECT_NEAR(light[4 + c], step.ambient[c], 1e-6) << "ambient " << c;
-            EXPECT_NEAR(light[8 + c], step.diffuse[c], 1e-6) << "diffuse " << c;
-            EXPECT_NEAR(light[12 + c], step.specular[c], 1e-6) << "specular " << c;
+            EXPECT_NEAR(light[drawUniforms::lightAmbient + c], step.ambient[c], 1e-6) << "ambient " << c;
+            EXPECT_NEAR(light[drawUniforms::lightDiffuse + c], step.diffuse[c], 1e-6) << "diffuse " << c;
+            EXPECT_NEAR(light[drawUniforms::lightSpecular + c], step.specular[c], 1e-6) << "specular " << c;
         }
         for (int c = 0; c < 4; ++c)
-            EXPECT_NEAR(draw.block[drawBlock::base + c], step.base[c], 1e-6) << "base " << c;
+            EXPECT_NEAR(draw.block[drawUniforms::base + c], step.base[c], 1e-6) << "base " << c;
     }
 
     glMaterialf(GL_FRONT, GL_SHININESS, 50);
     glMaterialf(GL_FRONT, GL_SHININESS, 129);  // beyond OpenGL's 0 to 128: refused
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_INVALID_VALUE));
-    EXPECT_EQ(drawTriangle().block[drawBlock::shininess], 50);
+    EXPECT_EQ(drawTriangle().block[drawUniforms::shininess], 50);
 
     // Unlit, a draw takes the current colour and no light.
     glDisable(GL_LIGHTING);
     glColor4f(0.25f, 0.5f, 0.75f, 1);
     const DrawCall unlit = drawTriangle();
-    EXPECT_EQ(unlit.block[drawBlock::lightCount], 0);
+    EXPECT_EQ(unlit.block[drawUniforms::lightCount], 0);
     for (int c = 0; c < 4; ++c)
-        EXPECT_FLOAT_EQ(unlit.block[drawBlock::base + c], (std::array<float, 4>{0.25f, 0.5f, 0.75f, 1})[c]);
+        EXPECT_FLOAT_EQ(unlit.block[drawUniforms::base + c], (std::array<float, 4>{0.25f, 0.5f, 0.75f, 1})[c]);
 }
 
 // ---- Geometry -------------------------------------------------------------------------------------
@@ -528,7 +557,7 @@ TEST_F(LayerTest, AShapeDrawnAgainWithTheSameContentsIsUploadedOnce)
     for (int frame = 0; frame < 3; ++frame) {
         EXPECT_EQ(webgl.draws[2 * frame].id, webgl.uploads[0].id);
         EXPECT_EQ(webgl.draws[2 * frame + 1].id, webgl.uploads[1].id);
-        EXPECT_EQ(webgl.draws[2 * frame].block[drawBlock::modelview + 12], frame);
+        EXPECT_EQ(webgl.draws[2 * frame].block[drawUniforms::modelview + 12], frame);
     }
     EXPECT_EQ(webgl.uploads[0].vertices[7 * 1], 2 * std::cos(1.2566371f));  // vertex 1's x
 
@@ -616,6 +645,421 @@ TEST_F(LayerTest, GeometriesDrawnLongestAgoAreLetGoPastTheBudget)
     };
     EXPECT_TRUE(forgotten(0));
     EXPECT_FALSE(forgotten(1) || forgotten(2) || forgotten(3));
+}
+
+// ---- What else OpenGL says of the calls ---------------------------------------------------------
+
+TEST_F(LayerTest, ClearAndViewportGoToWebglAsGivenAfterTheDrawsBeforeThem)
+{
+    glClearColor(0.1f, 0.2f, 0.3f, 0.4f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    glViewport(10, 20, 300, 400);
+    ASSERT_EQ(webgl.clears.size(), 3u);
+    const int buffers[3][2] = {{1, 0}, {0, 1}, {1, 1}};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(webgl.clears[i].colour, (std::array<float, 4>{0.1f, 0.2f, 0.3f, 0.4f}));
+        EXPECT_EQ(webgl.clears[i].colourBuffer, buffers[i][0]);
+        EXPECT_EQ(webgl.clears[i].depthBuffer, buffers[i][1]);
+    }
+    ASSERT_EQ(webgl.viewports.size(), 1u);
+    EXPECT_EQ(webgl.viewports[0], (std::array<int, 4>{10, 20, 300, 400}));
+
+    // A draw made before a clear or a viewport is drawn before it.
+    webgl.calls.clear();
+    static const GLfloat vertices[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glVertexPointer(3, GL_FLOAT, 0, vertices);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glViewport(0, 0, 1, 1);
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glutSwapBuffers();
+    EXPECT_EQ(webgl.calls, (std::vector<const char*>{"draw", "clear", "draw", "viewport"}));
+}
+
+TEST_F(LayerTest, TurningACapabilityOffTakesItsPartAway)
+{
+    const GLfloat red[4] = {1, 0, 0, 1}, side[4] = {1, 0, 0, 0};
+    glLightfv(GL_LIGHT1, GL_DIFFUSE, red);
+    glLightfv(GL_LIGHT1, GL_POSITION, side);
+    glColor4f(0.25f, 0.5f, 0.75f, 1);
+    glEnable(GL_LIGHTING);
+    glEnable(GL_LIGHT0);
+    glEnable(GL_LIGHT1);
+    glEnable(GL_DEPTH_TEST);
+    const DrawCall on = drawTriangle();
+    EXPECT_EQ(on.depthTest, 1);
+    EXPECT_EQ(on.block[drawUniforms::lightCount], 2);
+
+    struct Case {
+        const char* what;
+        GLenum capability;
+        int depthTest, lights;
+        float light0x;                 // the first light's x in the block, where there is one
+        std::array<float, 4> base;
+    } cases[] = {
+        // OpenGL's first material: emission 0 + ambient 0.2 x the scene's 0.2; unlit, the colour.
+        {"the second light", GL_LIGHT1, 1, 1, 0, {0.04f, 0.04f, 0.04f, 1}},
+        {"the first light: the second comes first", GL_LIGHT0, 1, 0, 1, {0.04f, 0.04f, 0.04f, 1}},
+        {"the depth test", GL_DEPTH_TEST, 0, 0, 1, {0.04f, 0.04f, 0.04f, 1}},
+        {"lighting: the current colour, no light", GL_LIGHTING, 0, 0, 0, {0.25f, 0.5f, 0.75f, 1}},
+    };
+    // Each case turns one more off, as listed; the count of lights is after it.
+    const int lightsLeft[] = {1, 1, 1, 0};
+    int i = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.capability == GL_LIGHT0)
+            glEnable(GL_LIGHT1), glDisable(GL_LIGHT0);
+        glDisable(c.capability);
+        const DrawCall off = drawTriangle();
+        EXPECT_EQ(off.depthTest, c.depthTest);
+        EXPECT_EQ(off.block[drawUniforms::lightCount], lightsLeft[i++]);
+        if (off.block[drawUniforms::lightCount] > 0) {
+            EXPECT_EQ(off.block[drawUniforms::lights], c.light0x);
+        }
+        for (int k = 0; k < 4; ++k)
+            EXPECT_FLOAT_EQ(off.block[drawUniforms::base + k], c.base[k]) << "base " << k;
+    }
+}
+
+// The triangles a frame's draws ask WebGL for, each as its corners' positions, from the
+// geometries as last handed over.
+std::vector<std::array<float, 9>> trianglesDrawn()
+{
+    std::vector<std::array<float, 9>> triangles;
+    for (const DrawCall& draw : webgl.draws) {
+        const Upload& geometry = webgl.geometries.at(draw.id);
+        for (std::size_t i = 0; i + 2 < geometry.corners.size(); i += 3) {
+            std::array<float, 9> triangle{};
+            for (int corner = 0; corner < 3; ++corner)
+                for (int k = 0; k < 3; ++k)
+                    triangle[corner * 3 + k] = geometry.vertices[geometry.corners[i + corner] * 7 + k];
+            triangles.push_back(triangle);
+        }
+    }
+    return triangles;
+}
+
+// OpenGL's triangles of a strip of these positions (x, y, z each), every other one turned back.
+std::vector<std::array<float, 9>> stripTriangles(const std::vector<GLfloat>& positions,
+                                                 const std::vector<unsigned>& strip)
+{
+    std::vector<std::array<float, 9>> triangles;
+    for (std::size_t i = 0; i + 2 < strip.size(); ++i) {
+        const unsigned order[3] = {strip[i + (i % 2)], strip[i + 1 - (i % 2)], strip[i + 2]};
+        std::array<float, 9> triangle{};
+        for (int corner = 0; corner < 3; ++corner)
+            for (int k = 0; k < 3; ++k)
+                triangle[corner * 3 + k] = positions[order[corner] * 3 + k];
+        triangles.push_back(triangle);
+    }
+    return triangles;
+}
+
+TEST_F(LayerTest, EveryCallThatChangesADrawEndsTheBatchBeforeIt)
+{
+    static const GLfloat vertices[18] = {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 1, 0, 1, 0, 1, 1};
+    static const GLfloat normals[18] = {0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1};
+    struct Case {
+        const char* what;
+        void (*call)();
+    } cases[] = {
+        {"nothing between", nullptr},
+        {"glClear", [] { glClear(GL_COLOR_BUFFER_BIT); }},
+        {"glViewport", [] { glViewport(0, 0, 2, 2); }},
+        {"glLoadIdentity", [] { glLoadIdentity(); }},
+        {"glPopMatrix", [] { glPopMatrix(); }},
+        {"glTranslatef", [] { glTranslatef(1, 0, 0); }},
+        {"glRotatef", [] { glRotatef(90, 0, 0, 1); }},
+        {"glMultMatrixf", [] {
+             static const GLfloat by[16] = {2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 1};
+             glMultMatrixf(by);
+         }},
+        {"glEnable", [] { glEnable(GL_LIGHTING); }},
+        {"glDisable", [] { glDisable(GL_DEPTH_TEST); }},
+        {"glLightfv", [] {
+             static const GLfloat red[4] = {1, 0, 0, 1};
+             glLightfv(GL_LIGHT0, GL_DIFFUSE, red);
+         }},
+        {"glMaterialfv", [] {
+             static const GLfloat red[4] = {1, 0, 0, 1};
+             glMaterialfv(GL_FRONT, GL_DIFFUSE, red);
+         }},
+        {"glColor4f", [] { glColor4f(1, 0, 0, 1); }},
+        {"glVertexPointer", [] { glVertexPointer(3, GL_FLOAT, 0, vertices); }},
+        {"glNormalPointer", [] { glNormalPointer(GL_FLOAT, 0, normals); }},
+        {"glDisableClientState", [] { glDisableClientState(GL_NORMAL_ARRAY); }},
+        {"glEnableClientState", [] { glEnableClientState(GL_NORMAL_ARRAY); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        glPushMatrix();
+        glTranslatef(0, 0, -1);
+        glEnable(GL_DEPTH_TEST);
+        glColor4f(1, 1, 1, 1);
+        glEnableClientState(GL_VERTEX_ARRAY);
+        glEnableClientState(GL_NORMAL_ARRAY);
+        glVertexPointer(3, GL_FLOAT, 0, vertices);
+        glNormalPointer(GL_FLOAT, 0, normals);
+        glutSwapBuffers();
+        webgl.draws.clear();
+        webgl.uploads.clear();
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        if (c.call)
+            c.call();
+        glDrawArrays(GL_TRIANGLES, 3, 3);
+        glutSwapBuffers();
+        glDisable(GL_LIGHTING);
+        glDisableClientState(GL_VERTEX_ARRAY);
+        glDisableClientState(GL_NORMAL_ARRAY);
+        // The first draw as it was before the call: its own triangle, the white unlit colour,
+        // the depth test and the model-view of (0, 0, -1).
+        ASSERT_EQ(webgl.draws.size(), c.call ? 2u : 1u);
+        const DrawCall& first = webgl.draws[0];
+        EXPECT_EQ(first.depthTest, 1);
+        EXPECT_EQ(first.block[drawUniforms::lightCount], 0);
+        for (int k = 0; k < 4; ++k)
+            EXPECT_EQ(first.block[drawUniforms::base + k], 1);
+        EXPECT_EQ(first.block[drawUniforms::modelview + 14], -1);
+        if (c.call) {
+            webgl.draws.resize(1);
+            EXPECT_EQ(trianglesDrawn(), (std::vector<std::array<float, 9>>{{0, 0, 0, 1, 0, 0, 0, 1, 0}}));
+        }
+        while (glGetError() != GL_NO_ERROR) {
+        }
+    }
+}
+
+TEST_F(LayerTest, RangesFromAnyFirstVertexAndIndicesBeyondSixteenBits)
+{
+    struct Case {
+        const char* what;
+        int vertices, first, count;
+        bool wide;
+    } cases[] = {
+        {"three from the fourth", 8, 3, 3, false},
+        {"a strip of the last five", 8, 3, 5, false},
+        {"65,536 vertices: the most 16-bit indices count", 65536, 0, 65536, false},
+        {"65,537 vertices: 32-bit indices", 65537, 0, 65537, true},
+        {"70,000 from vertex 1,000", 71000, 1000, 70000, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<GLfloat> positions(static_cast<std::size_t>(c.vertices) * 3);
+        for (std::size_t i = 0; i < positions.size(); ++i)
+            positions[i] = static_cast<GLfloat>(i) * 0.5f;
+        std::vector<unsigned> strip;
+        for (int i = 0; i < c.count; ++i)
+            strip.push_back(static_cast<unsigned>(c.first + i));
+        webgl.uploads.clear();
+        webgl.draws.clear();
+        glEnableClientState(GL_VERTEX_ARRAY);
+        glVertexPointer(3, GL_FLOAT, 0, positions.data());
+        glDrawArrays(c.count == 3 ? GL_TRIANGLES : GL_TRIANGLE_STRIP, c.first, c.count);
+        glDisableClientState(GL_VERTEX_ARRAY);
+        glutSwapBuffers();
+        ASSERT_EQ(webgl.uploads.size(), 1u);
+        EXPECT_EQ(webgl.uploads[0].wide, c.wide);
+        if (c.count == 3)
+            EXPECT_EQ(trianglesDrawn(), (std::vector<std::array<float, 9>>{
+                {9 * 0.5f, 10 * 0.5f, 11 * 0.5f, 12 * 0.5f, 13 * 0.5f, 14 * 0.5f, 15 * 0.5f, 16 * 0.5f, 17 * 0.5f}}));
+        else
+            EXPECT_TRUE(trianglesDrawn() == stripTriangles(positions, strip));
+    }
+}
+
+TEST_F(LayerTest, ASparseStripAndABatchThatMatchesForAWhileThenDiffers)
+{
+    // Ten rings of ten vertices; a strip of freeglut's torus takes one vertex of every ring.
+    std::vector<GLfloat> positions(100 * 3), normals(100 * 3);
+    for (std::size_t i = 0; i < positions.size(); ++i) {
+        positions[i] = static_cast<GLfloat>(i);
+        normals[i] = static_cast<GLfloat>(i % 3);
+    }
+    std::vector<GLushort> strips[3];
+    for (int s = 0; s < 3; ++s)
+        for (int ring = 0; ring < 10; ++ring)
+            strips[s].push_back(static_cast<GLushort>(ring * 10 + s));
+    const auto frame = [&](int last, int count = 3) {
+        const std::vector<GLfloat> freshPositions = positions, freshNormals = normals;  // new memory
+        std::vector<GLushort> third = strips[2];
+        third[5] = static_cast<GLushort>(last);
+        glEnableClientState(GL_VERTEX_ARRAY);
+        glEnableClientState(GL_NORMAL_ARRAY);
+        glVertexPointer(3, GL_FLOAT, 0, freshPositions.data());
+        glNormalPointer(GL_FLOAT, 0, freshNormals.data());
+        const std::vector<GLushort>* drawn[3] = {&strips[0], &strips[1], &third};
+        for (int s = 0; s < count; ++s)
+            glDrawElements(GL_TRIANGLE_STRIP, 10, GL_UNSIGNED_SHORT, drawn[s]->data());
+        glDisableClientState(GL_VERTEX_ARRAY);
+        glDisableClientState(GL_NORMAL_ARRAY);
+        glutSwapBuffers();
+        std::vector<std::array<float, 9>> expected;
+        for (int s = 0; s < count; ++s) {
+            const auto triangles = stripTriangles(positions, std::vector<unsigned>(drawn[s]->begin(), drawn[s]->end()));
+            expected.insert(expected.end(), triangles.begin(), triangles.end());
+        }
+        return expected;
+    };
+    const auto drawnThisFrame = [&] {
+        auto triangles = trianglesDrawn();
+        webgl.draws.clear();
+        return triangles;
+    };
+    // Drawn twice alike: handed over once.
+    auto expected = frame(52);
+    EXPECT_TRUE(drawnThisFrame() == expected);
+    expected = frame(52);
+    EXPECT_TRUE(drawnThisFrame() == expected);
+    EXPECT_EQ(webgl.uploads.size(), 1u);
+    // A vertex between the strip's own changed: the strip is the same.
+    positions[53 * 3] = -1;  // ring 5's fourth: no strip takes it
+    expected = frame(52);
+    EXPECT_TRUE(drawnThisFrame() == expected);
+    EXPECT_EQ(webgl.uploads.size(), 1u);
+    // A normal of a vertex the sparse strip takes changed: handed over again.
+    normals[40 * 3 + 1] = 7;
+    frame(52);
+    drawnThisFrame();
+    EXPECT_EQ(webgl.uploads.size(), 2u);
+    EXPECT_EQ(webgl.uploads.back().vertices.size() % 7, 0u);
+    bool seen = false;
+    for (std::size_t i = 0; i < webgl.uploads.back().vertices.size(); i += 7)
+        seen = seen || webgl.uploads.back().vertices[i + 5] == 7;
+    EXPECT_TRUE(seen) << "the changed normal was not handed over";
+    // The first two strips as before, the third another: what is drawn is the three as now.
+    expected = frame(52);
+    drawnThisFrame();
+    const std::size_t before = webgl.uploads.size();
+    expected = frame(57);
+    EXPECT_TRUE(drawnThisFrame() == expected);
+    EXPECT_EQ(webgl.uploads.size(), before + 1);
+    expected = frame(52);
+    EXPECT_TRUE(drawnThisFrame() == expected);
+    // The first two alone: the batch ends where the draws end.
+    expected = frame(52, 2);
+    EXPECT_TRUE(drawnThisFrame() == expected);
+}
+
+TEST_F(LayerTest, TheCacheKeepsAtMostItsBudgetOfGeometriesOfMixedSizes)
+{
+    // A geometry of a strip of n vertices with normals keeps, for comparison, 3 floats of
+    // position and 3 of normal a vertex and 3 corners of 4 bytes each of its n - 2 triangles:
+    // 36 n - 24 bytes. The budget is 4 MiB.
+    constexpr std::size_t budget = 4u << 20;
+    const auto bytes = [](std::size_t n) { return 36 * n - 24; };
+    std::vector<GLfloat> normals(120000 * 3, 0.5f);
+    int version = 0;
+    const auto draw = [&](std::size_t n, int as) {
+        std::vector<GLfloat> positions(n * 3);
+        for (std::size_t i = 0; i < positions.size(); ++i)
+            positions[i] = static_cast<GLfloat>(i) + 0.25f * static_cast<GLfloat>(as);
+        glEnableClientState(GL_VERTEX_ARRAY);
+        glEnableClientState(GL_NORMAL_ARRAY);
+        glNormalPointer(GL_FLOAT, 0, normals.data());
+        glVertexPointer(3, GL_FLOAT, 0, positions.data());
+        glDrawArrays(GL_TRIANGLE_STRIP, 0, static_cast<GLsizei>(n));
+        glDisableClientState(GL_VERTEX_ARRAY);
+        glDisableClientState(GL_NORMAL_ARRAY);
+        glutSwapBuffers();
+        return webgl.draws.back().id;
+    };
+    const auto forgotten = [&](int id) {
+        return std::find(webgl.forgotten.begin(), webgl.forgotten.end(), id) != webgl.forgotten.end();
+    };
+    // One geometry past the budget alone lets everything before it go, and then goes itself.
+    ASSERT_GT(bytes(120000), budget);
+    const int past = draw(120000, ++version);
+    const std::size_t a = 50000, b = 20000, c = 40000, d = 10000;
+    const int firstVersion = ++version;
+    const int first = draw(a, firstVersion);
+    EXPECT_TRUE(forgotten(past));
+    webgl.forgotten.clear();
+    const int second = draw(b, ++version), third = draw(c, ++version);
+    ASSERT_LT(bytes(a) + bytes(b) + bytes(c), budget);
+    EXPECT_TRUE(webgl.forgotten.empty()) << "let go within the budget";
+    // The first drawn again, so the second is the one drawn longest ago; the fourth is past.
+    EXPECT_EQ(draw(a, firstVersion), first);
+    ASSERT_GT(bytes(a) + bytes(b) + bytes(c) + bytes(d), budget);
+    ASSERT_LT(bytes(a) + bytes(c) + bytes(d), budget);
+    const int fourth = draw(d, ++version);
+    EXPECT_EQ(webgl.forgotten, (std::vector<int>{second}));
+    EXPECT_FALSE(forgotten(first) || forgotten(third) || forgotten(fourth));
+}
+
+TEST_F(LayerTest, ArraysOfATypeItDoesNotTakeAreRefusedAsOpenGLRefuses)
+{
+    static const GLfloat floats[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+    static const GLdouble doubles[9] = {5, 5, 5, 6, 5, 5, 5, 6, 5};
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glVertexPointer(3, GL_FLOAT, 0, floats);
+    struct Case {
+        const char* what;
+        void (*call)();
+        GLenum error;
+    } cases[] = {
+        {"positions of doubles", [] { glVertexPointer(3, GL_DOUBLE, 0, doubles); }, GL_INVALID_ENUM},
+        {"positions of shorts", [] { glVertexPointer(3, GL_SHORT, 0, doubles); }, GL_INVALID_ENUM},
+        {"positions of five coordinates", [] { glVertexPointer(5, GL_FLOAT, 0, doubles); }, GL_INVALID_VALUE},
+        {"a negative stride", [] { glVertexPointer(3, GL_FLOAT, -4, doubles); }, GL_INVALID_VALUE},
+        {"normals of doubles", [] { glNormalPointer(GL_DOUBLE, 0, doubles); }, GL_INVALID_ENUM},
+        {"normals of ints", [] { glNormalPointer(GL_INT, 0, doubles); }, GL_INVALID_ENUM},
+        {"normals with a negative stride", [] { glNormalPointer(GL_FLOAT, -1, doubles); }, GL_INVALID_VALUE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        webgl.uploads.clear();
+        c.call();
+        EXPECT_EQ(glGetError(), c.error);
+        // The command is ignored: the arrays are as they were.
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glutSwapBuffers();
+        ASSERT_FALSE(webgl.draws.empty());
+        const auto triangles = trianglesDrawn();
+        ASSERT_FALSE(triangles.empty());
+        EXPECT_EQ(triangles.back(), (std::array<float, 9>{0, 0, 0, 1, 0, 0, 0, 1, 0}));
+        webgl.draws.clear();
+    }
+    glDisableClientState(GL_VERTEX_ARRAY);
+}
+
+TEST_F(LayerTest, TheUniformLayoutItNamesForGlutJsIsGl11hs)
+{
+    // Each uniform's place, named once, as glut_webgl.js reads it; a light's four parts lie in
+    // its 16 floats and no two uniforms share a float.
+    std::map<std::string, int> named;
+    for (const UniformOffset* at = tezmoUniformLayout(); at->name; ++at)
+        EXPECT_TRUE(named.emplace(at->name, at->offset).second) << at->name << " named twice";
+    const std::map<std::string, int> expected = {
+        {"modelview", drawUniforms::modelview}, {"projection", drawUniforms::projection},
+        {"normalMatrix", drawUniforms::normalMatrix}, {"base", drawUniforms::base},
+        {"shininess", drawUniforms::shininess}, {"lightCount", drawUniforms::lightCount},
+        {"lights", drawUniforms::lights}, {"floatsPerLight", drawUniforms::floatsPerLight},
+        {"lightPosition", drawUniforms::lightPosition}, {"lightAmbient", drawUniforms::lightAmbient},
+        {"lightDiffuse", drawUniforms::lightDiffuse}, {"lightSpecular", drawUniforms::lightSpecular},
+        {"maxLights", drawUniforms::maxLights}};
+    EXPECT_EQ(named, expected);
+    const std::pair<int, int> spans[] = {{drawUniforms::modelview, 16}, {drawUniforms::projection, 16},
+                                         {drawUniforms::normalMatrix, 9}, {drawUniforms::base, 4},
+                                         {drawUniforms::shininess, 1}, {drawUniforms::lightCount, 1},
+                                         {drawUniforms::lights, drawUniforms::floatsPerLight * drawUniforms::maxLights}};
+    std::vector<int> owner(drawUniforms::size, -1);
+    for (int i = 0; i < 7; ++i)
+        for (int k = 0; k < spans[i].second; ++k) {
+            ASSERT_LT(spans[i].first + k, drawUniforms::size);
+            EXPECT_EQ(owner[spans[i].first + k], -1) << "float " << spans[i].first + k << " shared";
+            owner[spans[i].first + k] = i;
+        }
+    for (int part : {drawUniforms::lightPosition, drawUniforms::lightAmbient, drawUniforms::lightDiffuse,
+                     drawUniforms::lightSpecular})
+        EXPECT_TRUE(part % 4 == 0 && part + 4 <= drawUniforms::floatsPerLight) << part;
 }
 
 }  // namespace

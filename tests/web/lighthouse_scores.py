@@ -12,14 +12,14 @@ import subprocess
 import sys
 import tempfile
 
-import test_page
+import page_harness
 
 CATEGORIES = ("accessibility", "best-practices", "seo")
 
 
 def main():
     page, lighthouse = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
-    server = test_page.serve(page)
+    server = page_harness.serve(page)
     folder = tempfile.mkdtemp(prefix="tezmo-lighthouse-")
     try:
         report = os.path.join(folder, "report.json")

@@ -1,10 +1,13 @@
 // The page's lighting, case by case, through the layer's own OpenGL calls and its vertex shader:
 // each case is one triangle in a cell of its own, lit as the case says, in a colour the test
-// has worked out by hand. The cases come from the test, put into the page as `tezmoCases`.
+// has worked out by hand; above the cells, the clear colour. The cases come from the test, put
+// into the page as `tezmoCases`. The last key pressed, with the pointer's place, is kept in
+// `tezmoKey`.
 #include <GL/glut.h>
 #include <emscripten.h>
 
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -18,7 +21,12 @@ struct Case {
     float face;      // 1 front, 2 back, 3 both
     float lighting;  // 0 or 1
     float colour[4]; // the current colour, unlit
+    float secondLightPosition[4], secondLightDiffuse[3];  // GL_LIGHT1, dark unless given
+    float spread;    // 1: the triangle's corners are vertices 0 and the last two of spreadVertices
 };
+
+constexpr int spreadVertices = 70000;  // more than 16-bit indices count
+constexpr GLfloat clearColour[4] = {0.2f, 0.4f, 0.6f, 1};
 
 constexpr int cell = 20;                 // pixels each way
 constexpr float triangleRadius = 3;      // in eye space: the triangle covers its cell
@@ -28,6 +36,9 @@ EM_JS(int, caseCount, (), { return tezmoCases.length; });
 EM_JS(void, readCase, (int index, float* values, int count), {
     HEAPF32.set(tezmoCases[index].slice(0, count), values >> 2);
 });
+EM_JS(void, keepKey, (int key, int x, int y), { window.tezmoKey = [key, x, y]; });
+
+void pressed(unsigned char key, int x, int y) { keepKey(key, x, y); }
 
 void withAlpha(const float rgb[3], float alpha, float out[4])
 {
@@ -65,6 +76,9 @@ void drawCase(const Case& c)
     glLightfv(GL_LIGHT0, GL_DIFFUSE, value);
     withAlpha(c.lightSpecular, 1, value);
     glLightfv(GL_LIGHT0, GL_SPECULAR, value);
+    glLightfv(GL_LIGHT1, GL_POSITION, c.secondLightPosition);
+    withAlpha(c.secondLightDiffuse, 1, value);
+    glLightfv(GL_LIGHT1, GL_DIFFUSE, value);
     if (c.lighting != 0)
         glEnable(GL_LIGHTING);
     else
@@ -86,20 +100,37 @@ void drawCase(const Case& c)
     }
     glEnableClientState(GL_VERTEX_ARRAY);
     glEnableClientState(GL_NORMAL_ARRAY);
-    glVertexPointer(3, GL_FLOAT, 0, vertices);
-    glNormalPointer(GL_FLOAT, 0, normals);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    if (c.spread != 0) {
+        // The same triangle as corners 0, n - 2 and n - 1 of n vertices: 32-bit indices.
+        static std::vector<GLfloat> spreadPositions(3 * spreadVertices), spreadNormals(3 * spreadVertices);
+        const GLuint corners[3] = {0, spreadVertices - 2, spreadVertices - 1};
+        for (int k = 0; k < 3; ++k)
+            for (int i = 0; i < 3; ++i) {
+                spreadPositions[3 * corners[k] + i] = vertices[3 * k + i];
+                spreadNormals[3 * corners[k] + i] = normals[3 * k + i];
+            }
+        glVertexPointer(3, GL_FLOAT, 0, spreadPositions.data());
+        glNormalPointer(GL_FLOAT, 0, spreadNormals.data());
+        glDrawElements(GL_TRIANGLES, 3, GL_UNSIGNED_INT, corners);
+    } else {
+        glVertexPointer(3, GL_FLOAT, 0, vertices);
+        glNormalPointer(GL_FLOAT, 0, normals);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+    }
     glDisableClientState(GL_VERTEX_ARRAY);
     glDisableClientState(GL_NORMAL_ARRAY);
 }
 
 void drawCases()
 {
+    glViewport(0, 0, caseCount() * cell, 2 * cell);
+    glClearColor(clearColour[0], clearColour[1], clearColour[2], clearColour[3]);
     glClear(GL_COLOR_BUFFER_BIT);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();  // eye space is clip space: the cell spans -1 to 1 each way
     glMatrixMode(GL_MODELVIEW);
     glEnable(GL_LIGHT0);
+    glEnable(GL_LIGHT1);
     for (int i = 0; i < caseCount(); ++i) {
         Case c;
         readCase(i, reinterpret_cast<float*>(&c), floatsPerCase);
@@ -115,10 +146,11 @@ int main(int argc, char** argv)
 {
     glutInit(&argc, argv);
     glutInitDisplayMode(GLUT_DOUBLE | GLUT_RGB | GLUT_DEPTH);
-    glutInitWindowSize(caseCount() * cell, cell);
+    glutInitWindowSize(caseCount() * cell, 2 * cell);
     glutCreateWindow("lighting cases");
     glutDisplayFunc(drawCases);
     glutIdleFunc(drawCases);
+    glutKeyboardFunc(pressed);
     glutMainLoop();
     return 0;
 }

@@ -3,7 +3,7 @@
 (offline.js) so that, opened once, it draws with the network gone, one release whole at a time;
 and where a browser runs no service worker, drawing as before with nothing on the console.
 
-    test_offline.py [--engine chromium|firefox|webkit] PAGE-FOLDER LINUX-BUILD-FOLDER [TEST ...]
+    test_offline.py [--engine chromium|firefox|webkit] PAGE-FOLDER LINUX-BUILD-FOLDER WEB-BUILD-FOLDER [TEST ...]
 
 The page is served from a folder below the server's root, as it may be anywhere. The network
 goes away as it does for a person: the server is stopped, and in Chromium the DevTools
@@ -22,8 +22,9 @@ import unittest
 import urllib.parse
 import urllib.request
 
-import test_page
-from test_page import wait_until
+import page_harness
+from page_harness import wait_until
+from test_page import LEVELS, SAME, same_share
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 MAKE_WORKER = os.path.join(HERE, "..", "..", "web", "offline", "make-worker")
@@ -90,7 +91,7 @@ def digests(folder):
 
 def make_release(into, mark):
     """A copy of the page, its text files marked as release `mark`, with its own worker."""
-    shutil.copytree(test_page.PAGE, into)
+    shutil.copytree(page_harness.PAGE, into)
     for name, comment in MARKS.items():
         with open(os.path.join(into, name), "a") as file:
             file.write(comment % ("release " + mark))
@@ -113,7 +114,7 @@ def colour_of(text):
     return tuple(int(float(part)) for part in text[text.index("(") + 1:text.index(")")].split(",")[:3])
 
 
-class Recording(test_page.QuietHandler):
+class Recording(page_harness.QuietHandler):
     """The page's server, keeping the paths asked for, and telling the browser how long it may
     keep each file in its own cache."""
     asked = None
@@ -128,7 +129,7 @@ class Recording(test_page.QuietHandler):
         super().end_headers()
 
 
-class AsAnApp(test_page.InEngine):
+class AsAnApp(page_harness.InEngine):
     # Nothing in the browser's own cache, so that what comes with the network gone is the
     # worker's copy.
     caching = "no-store"
@@ -143,10 +144,10 @@ class AsAnApp(test_page.InEngine):
         self.addCleanup(shutil.rmtree, self.root)
         os.makedirs(os.path.join(self.root, os.path.dirname(folder.rstrip("/"))), exist_ok=True)
         self.link = os.path.join(self.root, folder.rstrip("/"))
-        os.symlink(test_page.PAGE, self.link)
+        os.symlink(page_harness.PAGE, self.link)
         self.asked = []
         handler = type("Handler", (Recording,), {"asked": self.asked, "caching": self.caching})
-        self.server = server = test_page.serve(self.root, handler_class=handler)
+        self.server = server = page_harness.serve(self.root, handler_class=handler)
         self.stopped = False
         self.addCleanup(lambda: self.stopped or self.stop_server())
         self.folder = folder
@@ -164,7 +165,7 @@ class AsAnApp(test_page.InEngine):
         os.replace(new_link, self.link)
 
     def needs_devtools(self):
-        if test_page.ENGINE != "chromium":
+        if page_harness.ENGINE != "chromium":
             self.skipTest(UNABLE["devtools"])
 
     def open_page(self, browser):
@@ -192,12 +193,12 @@ class AsAnApp(test_page.InEngine):
         paths = {"/" + self.folder + name for name in files}
         state = lambda: self.worker_state(browser)
         settled = {"installing": None, "waiting": None, "active": "activated"}
-        self.assertTrue(wait_until(lambda: paths <= set(self.asked) and state() == settled, 2 * test_page.PATIENCE),
+        self.assertTrue(wait_until(lambda: paths <= set(self.asked) and state() == settled, 2 * page_harness.PATIENCE),
                         "no new worker tried: %s, the server asked for %s" % (state(), self.asked))
 
     def go_offline(self, browser):
         self.stop_server()
-        if test_page.ENGINE == "chromium":
+        if page_harness.ENGINE == "chromium":
             browser.execute_cdp_cmd("Network.enable", {})
             browser.execute_cdp_cmd("Network.clearBrowserCache", {})  # what comes is the worker's
             browser.execute_cdp_cmd("Network.emulateNetworkConditions", {
@@ -214,8 +215,8 @@ class AsAnApp(test_page.InEngine):
         return sorted((self.address + name, digest) for name, digest in files.items())
 
     def assert_console_empty(self, browser):
-        if "console" in test_page.ABLE[test_page.ENGINE]:
-            self.assertEqual(test_page.console_of(browser), [])
+        if "console" in page_harness.ABLE[page_harness.ENGINE]:
+            self.assertEqual(page_harness.console_of(browser), [])
 
 
 class Installable(AsAnApp):
@@ -268,30 +269,30 @@ class Installable(AsAnApp):
 class Offline(AsAnApp):
     def test_opened_once_it_draws_with_the_network_gone(self):
         browser = self.open_browser()
-        if test_page.ENGINE == "chromium":
-            linux = test_page.linux_frames("1:picture 140:picture 140:key=27")
+        if page_harness.ENGINE == "chromium":
+            linux = page_harness.linux_frames("1:picture 140:picture 140:key=27")
             self.addCleanup(shutil.rmtree, linux)
         self.open_page(browser)
         self.wait_for_the_worker(browser)
         self.go_offline(browser)
-        if test_page.ENGINE == "chromium":
+        if page_harness.ENGINE == "chromium":
             # The test's frame-stepping script, put into the page however it comes.
-            browser.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": test_page.STEPPING})
+            browser.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": page_harness.STEPPING})
         browser.refresh()
         self.assertTrue(self.started(browser), "the program did not start offline")
         # Every one of the page's files comes, as it is in the folder.
-        files = digests(test_page.PAGE)
+        files = digests(page_harness.PAGE)
         self.assertEqual(self.served(browser, files), files)
-        if test_page.ENGINE == "chromium":
+        if page_harness.ENGINE == "chromium":
             for frame, steps in ((1, 1), (140, 139)):
                 with self.subTest(frame=frame):
                     width, height, text = browser.execute_script(
                         "tezmoStep(arguments[0]); return tezmoPicture();", steps)
-                    picture = test_page.Picture.from_webgl(width, height, text)
-                    desktop = test_page.Picture.from_ppm(os.path.join(linux, "frame-%d.ppm" % frame))
-                    share = test_page.same_share(picture, desktop)
-                    self.assertGreaterEqual(share, test_page.SAME, "frame %d: %.4f of the pixels within %d levels"
-                                            % (frame, share, test_page.LEVELS))
+                    picture = page_harness.Picture.from_webgl(width, height, text)
+                    desktop = page_harness.Picture.from_ppm(os.path.join(linux, "frame-%d.ppm" % frame))
+                    share = same_share(picture, desktop)
+                    self.assertGreaterEqual(share, SAME, "frame %d: %.4f of the pixels within %d levels"
+                                            % (frame, share, LEVELS))
         else:
             self.assertGreater(browser.execute_script(DRAWN), 0.01, "nothing drawn")
         self.assert_console_empty(browser)
@@ -300,14 +301,14 @@ class Offline(AsAnApp):
         self.needs_devtools()
         profile = tempfile.mkdtemp(prefix="tezmo-profile-")
         self.addCleanup(shutil.rmtree, profile, True)
-        browser = test_page.chromium("--user-data-dir=" + profile)
+        browser = page_harness.chromium("--user-data-dir=" + profile)
         try:
             self.open_page(browser)
             self.wait_for_the_worker(browser)
         finally:
             browser.quit()
         self.stop_server()
-        browser = test_page.chromium("--user-data-dir=" + profile)
+        browser = page_harness.chromium("--user-data-dir=" + profile)
         self.addCleanup(browser.quit)
         self.go_offline(browser)
         self.open_page(browser)
@@ -325,7 +326,7 @@ class ANewRelease(AsAnApp):
         browser = self.open_browser()
         self.open_page(browser)
         self.wait_for_the_worker(browser)
-        self.assertEqual(self.cached(browser), self.as_cached(digests(test_page.PAGE)))
+        self.assertEqual(self.cached(browser), self.as_cached(digests(page_harness.PAGE)))
         # Served now, and the page reloaded on line: the new release is taken in the background.
         del self.asked[:]
         self.serve_release(new)
@@ -346,15 +347,15 @@ class ANewRelease(AsAnApp):
         cases = {
             "a file missing": ("NOTICE-freeglut.txt", os.remove),
             "a file of the old release left beside the new ones":
-                ("page.css", lambda path: shutil.copy(os.path.join(test_page.PAGE, "page.css"), path)),
+                ("page.css", lambda path: shutil.copy(os.path.join(page_harness.PAGE, "page.css"), path)),
         }
-        old = digests(test_page.PAGE)
+        old = digests(page_harness.PAGE)
         for mark, (case, (spoiled, spoil)) in enumerate(cases.items(), start=2):
             with self.subTest(case):
                 if not self.stopped:
                     self.stop_server()
                 self.start_server()  # the old release, on a server of its own
-                browser = test_page.open_browser()
+                browser = page_harness.open_browser()
                 try:
                     self.open_page(browser)
                     self.wait_for_the_worker(browser)
@@ -384,13 +385,13 @@ class WithoutServiceWorkers(AsAnApp):
     """A browser that runs none for the page draws it as before, with nothing on the console."""
 
     def test_it_draws_as_before(self):
-        if test_page.ENGINE == "chromium":
+        if page_harness.ENGINE == "chromium":
             # Plain HTTP on another host's name is no secure context: no service workers there.
-            browser = test_page.chromium("--host-resolver-rules=MAP tezmo.test 127.0.0.1")
+            browser = page_harness.chromium("--host-resolver-rules=MAP tezmo.test 127.0.0.1")
             address = self.address.replace("127.0.0.1", "tezmo.test")
-        elif test_page.ENGINE == "firefox":
-            browser = test_page.Firefox(test_page.DISPLAY, {"dom.serviceWorkers.enabled": False})
-            test_page.set_view(browser, 1000, 800)
+        elif page_harness.ENGINE == "firefox":
+            browser = page_harness.Firefox(page_harness.DISPLAY, {"dom.serviceWorkers.enabled": False})
+            page_harness.set_view(browser, 1000, 800)
             address = self.address
         else:
             self.skipTest(UNABLE["no service workers"])
@@ -403,22 +404,4 @@ class WithoutServiceWorkers(AsAnApp):
 
 
 if __name__ == "__main__":
-    arguments = sys.argv[1:]
-    if arguments[:1] == ["--engine"]:
-        test_page.ENGINE, arguments = arguments[1], arguments[2:]
-    assert test_page.ENGINE in test_page.ABLE, "no engine " + test_page.ENGINE
-    test_page.PAGE, test_page.LINUX_BUILD = (os.path.abspath(folder) for folder in arguments[:2])
-    x_server = None
-    if test_page.ENGINE != "chromium":
-        x_server, test_page.DISPLAY = test_page.start_display()
-        os.environ["DISPLAY"] = test_page.DISPLAY
-    print("engine: " + test_page.ENGINE, file=sys.stderr)
-    result = unittest.main(argv=sys.argv[:1] + arguments[2:], exit=False, verbosity=2).result
-    if x_server:
-        x_server.terminate()
-        x_server.wait()
-    failed = {getattr(test, "test_case", test).id() for test, _ in result.failures + result.errors}
-    skipped = {getattr(test, "test_case", test).id() for test, _ in result.skipped} - failed
-    print("%s: %d passed, %d skipped in part or whole, %d failed"
-          % (test_page.ENGINE, result.testsRun - len(failed) - len(skipped), len(skipped), len(failed)))
-    sys.exit(1 if failed or not result.testsRun else 0)
+    page_harness.main()

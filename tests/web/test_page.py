@@ -8,31 +8,18 @@ display.
 
     test_page.py [--engine chromium|firefox|webkit] PAGE-FOLDER LINUX-BUILD-FOLDER WEB-BUILD-FOLDER [TEST ...]
 
-WEB-BUILD-FOLDER is emscripten's build, where the lighting cases' program is.
-
-The page is served from its folder on 127.0.0.1. To compare exact frames, the server puts a
-script of the test's into the page before the page's own: it holds back requestAnimationFrame,
-so that the test steps the page one frame at a time, and reads the picture in the same step,
-before the browser shows it and clears it. Input comes in between frames, as it does on the
-desktop. What a driver cannot do (emulate touch or a pixel ratio, read the console) is skipped
-in that engine, saying why.
+WEB-BUILD-FOLDER is emscripten's build, where the lighting cases' program is. The page is
+served from its folder on 127.0.0.1, its frames held back and stepped one at a time (see
+page_harness.py); input comes in between frames, as it does on the desktop.
 """
 import base64
-import functools
-import http.server
+import collections
 import os
 import shutil
-import socketserver
-import subprocess
 import sys
 import tempfile
-import threading
 import time
-import unittest
-import warnings
 
-from selenium import webdriver
-from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.actions.action_builder import ActionBuilder
 from selenium.webdriver.common.actions.mouse_button import MouseButton
@@ -40,90 +27,15 @@ from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.remote.command import Command
 
-from bidi_firefox import Firefox
+import page_harness
+from page_harness import ABLE, STEPPING, InEngine, Page, Picture, linux_frames, program_started, wait_until
 
-PAGE = LINUX_BUILD = WEB_BUILD = None  # the folders the command line names
-ENGINE = "chromium"
-DISPLAY = None  # the private X server of Firefox and WebKitGTK
-
-# What each engine's driver gives beyond W3C WebDriver's actions and scripts: "console" (the
-# page's console messages and uncaught errors), "pixel ratio" (emulating another device pixel
-# ratio), "touch" (touch events), "touch cancel" (a touch the browser cancels), "context-menu
-# key" (a key W3C WebDriver has no code for),
-# "no webgl" (a browser started without WebGL).
-ABLE = {
-    "chromium": {"console", "pixel ratio", "touch", "touch cancel", "context-menu key", "no webgl"},
-    "firefox": {"console", "pixel ratio", "touch", "no webgl"},
-    "webkit": {"no webgl"},
-}
-UNABLE = {
-    "console": "WebKitWebDriver gives no console messages",
-    "pixel ratio": "WebKitWebDriver cannot emulate a device pixel ratio",
-    "touch": "WebKitWebDriver sends a touch pointer's actions as mouse events, without touch events",
-    "touch cancel": "W3C actions cannot make the browser cancel a touch",
-    "context-menu key": "W3C WebDriver's keys have no context-menu key",
-}
-PATIENCE = 20  # seconds any one condition may take to come true
 
 # Differences between SwiftShader's pictures and Mesa's: the same triangles, lit the same
 # way, rasterised and rounded by two renderers. A pixel counts as the same within LEVELS of
 # 255 on every channel; at least SAME of the pixels must be.
 LEVELS = 2
 SAME = 0.9995
-
-STEPPING = """
-(() => {
-  const waiting = [];
-  window.requestAnimationFrame = callback => waiting.push(callback);
-  window.cancelAnimationFrame = () => {};
-  window.tezmoStep = frames => {
-    for (let i = 0; i < frames; ++i) waiting.splice(0).forEach(callback => callback(performance.now()));
-  };
-  window.tezmoPicture = () => {
-    const canvas = document.getElementById('canvas');
-    const gl = canvas.getContext('webgl');
-    const pixels = new Uint8Array(canvas.width * canvas.height * 4);
-    gl.readPixels(0, 0, canvas.width, canvas.height, gl.RGBA, gl.UNSIGNED_BYTE, pixels);
-    let text = '';
-    for (let i = 0; i < pixels.length; i += 32768)
-      text += String.fromCharCode.apply(null, pixels.subarray(i, i + 32768));
-    return [canvas.width, canvas.height, btoa(text)];
-  };
-})();
-"""
-
-
-class Picture:
-    """RGB rows from the top."""
-
-    def __init__(self, width, height, rgb):
-        self.width, self.height, self.rgb = width, height, rgb
-
-    @staticmethod
-    def from_ppm(path):
-        with open(path, "rb") as file:
-            data = file.read()
-        magic, width, height, maximum, pixels = data.split(maxsplit=4)
-        assert magic == b"P6" and maximum == b"255"
-        return Picture(int(width), int(height), pixels)
-
-    @staticmethod
-    def from_webgl(width, height, text):
-        rgba = base64.b64decode(text)
-        rows = [rgba[row * width * 4:(row + 1) * width * 4] for row in range(height)]
-        rgb = bytearray()
-        for row in reversed(rows):  # WebGL counts rows from the bottom
-            for i in range(0, len(row), 4):
-                rgb += row[i:i + 3]
-        return Picture(width, height, bytes(rgb))
-
-    def lit_share(self):
-        return sum(1 for i in range(0, len(self.rgb), 3) if sum(self.rgb[i:i + 3]) > 30) / (len(self.rgb) // 3)
-
-    def middle_is_lit(self):
-        x, y = self.width // 2, self.height // 2
-        i = (y * self.width + x) * 3
-        return sum(self.rgb[i:i + 3]) > 30
 
 
 def same_share(a, b):
@@ -138,239 +50,6 @@ def same_share(a, b):
 
 def largest_difference(a, b):
     return max(abs(x - y) for x, y in zip(a.rgb, b.rgb))
-
-
-def wait_until(condition, seconds=PATIENCE):
-    deadline = time.monotonic() + seconds
-    while not condition():
-        if time.monotonic() > deadline:
-            return False
-        time.sleep(0.02)
-    return True
-
-
-# ---- The Linux build's frames ------------------------------------------------------------
-
-def linux_frames(script):
-    """Runs build/tezmo with the frame probe on a private Xvfb; the probe's folder."""
-    folder = tempfile.mkdtemp(prefix="tezmo-web-linux-")
-    read, write = os.pipe()
-    server = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1280x1024x24",
-                               "-nolisten", "tcp"], pass_fds=(write,),
-                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    os.close(write)
-    number = b""
-    while not number.endswith(b"\n"):
-        chunk = os.read(read, 1)
-        if not chunk:
-            break
-        number += chunk
-    os.close(read)
-    try:
-        environment = dict(os.environ, DISPLAY=":" + number.decode().strip(),
-                           LD_PRELOAD=os.path.join(LINUX_BUILD, "tests", "libframe_probe.so"),
-                           FRAME_PROBE_DIR=folder, FRAME_PROBE_SCRIPT=script)
-        program = subprocess.run([os.path.join(LINUX_BUILD, "tezmo")], env=environment,
-                                 timeout=120, capture_output=True)
-        assert program.returncode == 0 and not program.stdout and not program.stderr, program
-    finally:
-        server.terminate()
-        server.wait()
-    return folder
-
-
-# ---- The page and the browser ------------------------------------------------------------
-
-class QuietHandler(http.server.SimpleHTTPRequestHandler):
-    preload = ""  # the test's script, put into each page before the page's own scripts
-
-    def log_message(self, *args):
-        pass
-
-    def do_GET(self):
-        path = self.path.split("?")[0]
-        if self.preload and path == "/tezmo-test.js":
-            self.send_body(self.preload.encode(), "text/javascript")
-        elif self.preload and path.endswith((".html", "/")):
-            name = os.path.join(self.directory, path.lstrip("/") + ("index.html" if path.endswith("/") else ""))
-            with open(name, "rb") as file:
-                page = file.read()
-            self.send_body(page.replace(b"<script ", b'<script src="tezmo-test.js"></script>\n<script ', 1),
-                           "text/html")
-        else:
-            super().do_GET()
-
-    def send_body(self, body, kind):
-        self.send_response(200)
-        self.send_header("Content-Type", kind + "; charset=utf-8")
-        self.send_header("Content-Length", str(len(body)))
-        self.end_headers()
-        self.wfile.write(body)
-
-
-def serve(folder, preload="", handler_class=QuietHandler):
-    handler = functools.partial(type("Handler", (handler_class,), {"preload": preload}), directory=folder)
-    server = socketserver.ThreadingTCPServer(("127.0.0.1", 0), handler)
-    server.daemon_threads = True
-    threading.Thread(target=server.serve_forever, daemon=True).start()
-    return server
-
-
-def chromium(*extra):
-    options = webdriver.ChromeOptions()
-    options.binary_location = shutil.which("chromium") or "/usr/bin/chromium"
-    for argument in ("--headless=new", "--use-angle=swiftshader", "--enable-unsafe-swiftshader",
-                     "--no-first-run", "--disable-background-networking", "--disable-component-update",
-                     "--disable-sync", "--window-size=1000,800", "--force-device-scale-factor=1") + extra:
-        options.add_argument(argument)
-    if hasattr(os, "geteuid") and os.geteuid() == 0:
-        options.add_argument("--no-sandbox")  # Chromium will not start as root without it
-    options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
-    driver = shutil.which("chromedriver") or "/usr/bin/chromedriver"
-    return webdriver.Chrome(service=Service(driver), options=options)
-
-
-def webkit(*extra):
-    options = webdriver.WebKitGTKOptions()
-    options.binary_location = "/usr/lib/%s/webkit2gtk-4.1/MiniBrowser" % multiarch()
-    for argument in ("--automation",) + extra:
-        options.add_argument(argument)
-    driver = shutil.which("WebKitWebDriver") or "/usr/bin/WebKitWebDriver"
-    # Selenium's WebKitGTK driver takes WebKitWebDriver as a Service in Debian 13's Selenium
-    # (4.24) and as its path in Debian 12's (4.8), which has no such argument.
-    import inspect
-    from selenium.webdriver.webkitgtk.service import Service as WebKitGTKService
-    if "service" in inspect.signature(webdriver.WebKitGTK).parameters:
-        return webdriver.WebKitGTK(service=WebKitGTKService(driver), options=options)
-    with warnings.catch_warnings():  # Selenium 4.8's WebKitGTK driver warns of its own desired capabilities
-        warnings.simplefilter("ignore", DeprecationWarning)
-        return webdriver.WebKitGTK(executable_path=driver, options=options)
-
-
-def multiarch():
-    return subprocess.run(["dpkg-architecture", "-qDEB_HOST_MULTIARCH"], capture_output=True, text=True,
-                          check=True).stdout.strip()
-
-
-def open_browser(without_webgl=False):
-    """The engine under test, its view 1000 x 800 (Chromium's window is that already)."""
-    if ENGINE == "chromium":
-        return chromium(*(("--disable-webgl", "--disable-3d-apis") if without_webgl else ()))
-    if ENGINE == "firefox":
-        browser = Firefox(DISPLAY, {"webgl.disabled": without_webgl})
-    else:
-        browser = webkit(*(("--enable-webgl=false",) if without_webgl else ()))
-    set_view(browser, 1000, 800)
-    return browser
-
-
-def set_view(browser, width, height, ratio=1):
-    """Makes the page's view width x height CSS pixels, at this device pixel ratio."""
-    if ENGINE == "chromium":
-        browser.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
-                                {"width": width, "height": height, "deviceScaleFactor": ratio, "mobile": False})
-    elif ENGINE == "firefox":
-        browser.set_view(width, height, ratio)
-    else:
-        # The window around the view: MiniBrowser's own bars take their share of it.
-        for _ in range(5):
-            inner = browser.execute_script("return [innerWidth, innerHeight]")
-            if inner == [width, height]:
-                break
-            outer = browser.get_window_size()
-            browser.set_window_size(outer["width"] + width - inner[0], outer["height"] + height - inner[1])
-            wait_until(lambda: browser.execute_script("return [innerWidth, innerHeight]") != inner, 2)
-
-
-def console_of(browser):
-    return [entry["message"] for entry in browser.get_log("browser")]
-
-
-class InEngine(unittest.TestCase):
-    def needs(self, ability):
-        if ability not in ABLE[ENGINE]:
-            self.skipTest(UNABLE[ability])
-
-    def serve(self, folder, preload=""):
-        """The folder on 127.0.0.1 for this test alone; its address."""
-        server = serve(folder, preload)
-        self.addCleanup(server.server_close)
-        self.addCleanup(server.shutdown)
-        return "http://127.0.0.1:%d/" % server.server_address[1]
-
-    def open_browser(self, without_webgl=False):
-        """The engine under test, for this test alone."""
-        browser = open_browser(without_webgl)
-        self.addCleanup(browser.quit)
-        return browser
-
-
-class Page(InEngine):
-    """One browser for each test, the page loaded with its frames held back."""
-
-    @classmethod
-    def setUpClass(cls):
-        cls.server = serve(PAGE, STEPPING)
-        cls.address = "http://127.0.0.1:%d/" % cls.server.server_address[1]
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.server.shutdown()
-        cls.server.server_close()
-
-    def setUp(self):
-        self.browser = self.open_browser()
-        self.browser.get(self.address)
-        self.assertTrue(wait_until(lambda: self.browser.execute_script(
-            "return document.getElementById('menu').children.length") == 3), "the program did not start")
-
-    def tearDown(self):
-        # The console stays empty: nothing printed, no WebGL error, no uncaught exception.
-        if "console" in ABLE[ENGINE]:
-            self.assertEqual(console_of(self.browser), [])
-
-    def set_view(self, width, height, ratio=1):
-        if ratio != 1:
-            self.needs("pixel ratio")
-        set_view(self.browser, width, height, ratio)
-
-    def step(self, frames):
-        """Draws that many frames; the picture of the last."""
-        width, height, text = self.browser.execute_script(
-            "tezmoStep(arguments[0]); return tezmoPicture();", frames)
-        return Picture.from_webgl(width, height, text)
-
-    def canvas(self):
-        return self.browser.find_element(By.ID, "canvas")
-
-    def menu_entry(self, index):
-        return self.browser.find_elements(By.CSS_SELECTOR, "#menu > div")[index]
-
-    def menu_open(self):
-        return self.browser.execute_script("return !document.getElementById('menu').hidden")
-
-    def choose_by_clicks(self, index, at=(400, 300)):
-        ActionChains(self.browser).move_to_element_with_offset(self.canvas(), at[0] - 400, at[1] - 300) \
-            .context_click().perform()
-        self.assertTrue(self.menu_open(), "the right button opened no menu")
-        ActionChains(self.browser).move_to_element(self.menu_entry(index)).click().perform()
-        self.assertFalse(self.menu_open())
-
-    def choose_by_dragging(self, index):
-        actions = ActionBuilder(self.browser)
-        actions.pointer_action.move_to(self.canvas(), 0, 0)
-        actions.pointer_action.pointer_down(MouseButton.RIGHT)
-        actions.perform()
-        self.assertTrue(self.menu_open(), "pressing the right button opened no menu")
-        actions = ActionBuilder(self.browser)
-        actions.pointer_action.move_to(self.menu_entry(index))
-        actions.pointer_action.pointer_up(MouseButton.RIGHT)
-        actions.perform()
-        self.assertFalse(self.menu_open())
-
-    def ended(self):
-        return self.browser.execute_script(
-            "const m = document.getElementById('message'); return !m.hidden && m.textContent")
 
 
 class TheFramesAreTheDesktops(Page):
@@ -424,9 +103,22 @@ class ThePageBehavesAsTheWindow(Page):
         self.assertNotIn("maximum-scale", viewport)
         self.assertTrue(self.canvas().get_attribute("aria-label").startswith("TEZMO"))
         self.assertEqual(self.canvas().get_attribute("role"), "img")
+        self.assertEqual(self.browser.execute_script(
+            "return ['menu', 'message'].map(id => document.getElementById(id).getAttribute('role'))"),
+            ["menu", "status"])
+        # The page's policy: nothing but its own files, its scripts neither inline nor eval'd.
+        policy = self.browser.execute_script(
+            "return document.querySelector('meta[http-equiv=Content-Security-Policy]').content")
+        directives = {part.split()[0]: part.split()[1:] for part in policy.split(";") if part.strip()}
+        self.assertEqual(directives.get("default-src"), ["'none'"], policy)
+        self.assertEqual(directives.get("script-src"), ["'self'", "'wasm-unsafe-eval'"], policy)
+        for name in ("base-uri", "form-action"):
+            self.assertEqual(directives.get(name), ["'none'"], policy)
+        for sources in directives.values():
+            self.assertFalse({"'unsafe-inline'", "'unsafe-eval'", "*", "http:", "https:"} & set(sources), policy)
         self.assertEqual([entry.get_attribute("role") for entry in
                           self.browser.find_elements(By.CSS_SELECTOR, "#menu > div")], ["menuitem"] * 3)
-        # The page's GLUT is glut.js alone: none of emscripten's own came along.
+        # The page's GLUT is its own (glut.js and its libraries) alone: none of emscripten's own came along.
         self.assertEqual(self.browser.execute_script("return [typeof GLUT, typeof Browser]"),
                          ["undefined", "undefined"])
 
@@ -452,6 +144,10 @@ class ThePageBehavesAsTheWindow(Page):
         picture = self.step(1)
         self.assertEqual((picture.width, picture.height), (1600, 1200))
         self.assertGreater(picture.lit_share(), 0.01)
+        # The picture takes the same room on the page as at a ratio of 1.
+        self.assertEqual(self.browser.execute_script(
+            "const r = document.getElementById('canvas').getBoundingClientRect(); return [r.width, r.height]"),
+            [800, 600])
 
     def test_menu_labels_and_other_buttons_and_keys(self):
         self.step(1)
@@ -498,7 +194,7 @@ class ThePageBehavesAsTheWindow(Page):
 
     def press_context_menu_key(self):
         """The context-menu key where the driver has one, Shift+F10 where it has not."""
-        if "context-menu key" not in ABLE[ENGINE]:
+        if "context-menu key" not in ABLE[page_harness.ENGINE]:
             ActionChains(self.browser).key_down(Keys.SHIFT).send_keys(Keys.F10).key_up(Keys.SHIFT).perform()
             return
         for kind in ("rawKeyDown", "keyUp"):
@@ -541,8 +237,7 @@ class ThePageBehavesAsTheWindow(Page):
         self.browser.get(self.serve(host).replace("127.0.0.1", "localhost"))
         frame = self.browser.find_element(By.TAG_NAME, "iframe")
         self.browser.switch_to.frame(frame)
-        self.assertTrue(wait_until(lambda: self.browser.execute_script(
-            "return document.getElementById('menu').children.length") == 3), "the program did not start")
+        self.assertTrue(program_started(self.browser), "the program did not start")
         self.browser.execute_script("tezmoStep(5)")
         ActionChains(self.browser).move_to_element(self.canvas()).click().send_keys(Keys.ESCAPE).perform()
         self.assertTrue(wait_until(lambda: self.ended() == "TEZMO has ended. Reload the page to start it again."),
@@ -557,8 +252,7 @@ class ThePageBehavesAsTheWindow(Page):
         self.assertEqual(self.step(10).rgb, last.rgb, "a frame was drawn after the end")
         # Reloading starts it again, from its first frame.
         self.browser.refresh()
-        self.assertTrue(wait_until(lambda: self.browser.execute_script(
-            "return document.getElementById('menu').children.length") == 3))
+        self.assertTrue(program_started(self.browser))
         self.assertFalse(self.ended())
         self.assertGreater(self.step(1).lit_share(), 0.01)
 
@@ -568,6 +262,15 @@ class ThePageBehavesAsTheWindow(Page):
         self.assertEqual(self.ended(), "TEZMO has ended. Reload the page to start it again.")
 
     def test_a_lost_context_comes_back_and_the_animation_goes_on(self):
+        # Given back at once: nothing to say, then or after the page's patience of 3 s.
+        self.browser.execute_script(
+            "const lose = document.getElementById('canvas').getContext('webgl').getExtension('WEBGL_lose_context');"
+            "lose.loseContext(); setTimeout(() => lose.restoreContext(), 0);")
+        self.assertTrue(wait_until(lambda: self.browser.execute_script(
+            "return !document.getElementById('canvas').getContext('webgl').isContextLost()")))
+        self.step(1)
+        time.sleep(3.5)
+        self.assertEqual(self.ended(), "", "a message for a context given back at once")
         before = self.step(10)
         self.browser.execute_script(
             "window.tezmoContext = document.getElementById('canvas').getContext('webgl')"
@@ -615,6 +318,174 @@ class ThePageBehavesAsTheWindow(Page):
                 self.assertFalse(self.menu_open())
 
 
+class ForEveryone(Page):
+    """What assistive technology and people with scripts off meet."""
+
+    def test_targets_languages_and_the_status_from_the_start(self):
+        self.step(1)
+        ActionChains(self.browser).key_down(Keys.SHIFT).send_keys(Keys.F10).key_up(Keys.SHIFT).perform()
+        entries = self.browser.execute_script(
+            "return [...document.querySelectorAll('#menu > div')].map(e => [e.textContent, e.lang,"
+            " e.getBoundingClientRect().height])")
+        # WCAG 2.2's 2.5.8: targets at least 24 CSS pixels tall, one right below the other.
+        self.assertTrue(all(height >= 24 for _, _, height in entries), entries)
+        # 3.1.2: the Czech labels say they are Czech; the rest is in the page's English.
+        self.assertEqual([(label, language) for label, language, _ in entries],
+                         [("Pohyb těles", "cs"), ("Sleduj torus", "cs"), ("Exit", "")])
+        self.assertEqual(self.browser.execute_script("return document.documentElement.lang"), "en")
+        ActionChains(self.browser).send_keys(Keys.ARROW_DOWN).send_keys(Keys.ENTER).perform()
+        # The status is in the accessibility tree before it has anything to say.
+        self.assertEqual(self.browser.execute_script(
+            "const m = document.getElementById('message');"
+            "return [m.getAttribute('role'), m.hidden, getComputedStyle(m).display !== 'none', m.textContent]"),
+            ["status", False, True, ""])
+        if "accessibility tree" in ABLE[page_harness.ENGINE]:
+            nodes = self.browser.execute_cdp_cmd("Accessibility.getFullAXTree", {})["nodes"]
+            statuses = [node for node in nodes if node.get("role", {}).get("value") == "status"]
+            self.assertEqual([node.get("ignored") for node in statuses], [False])
+
+    def test_with_scripts_off_it_says_it_needs_them(self):
+        self.needs("no scripts")
+        self.browser.execute_cdp_cmd("Emulation.setScriptExecutionDisabled", {"value": True})
+        self.browser.get(self.address)
+        document = self.browser.execute_cdp_cmd("DOM.getDocument", {"depth": -1})
+        body = self.browser.execute_cdp_cmd("DOM.querySelector", {"nodeId": document["root"]["nodeId"],
+                                                                  "selector": "noscript p"})
+        self.assertNotEqual(body["nodeId"], 0, "no line for a browser with scripts off")
+        text = self.browser.execute_cdp_cmd("DOM.getOuterHTML", {"nodeId": body["nodeId"]})["outerHTML"]
+        self.assertIn("TEZMO needs JavaScript", text)
+        nodes = self.browser.execute_cdp_cmd("Accessibility.getFullAXTree", {})["nodes"]
+        self.assertTrue(any("TEZMO needs JavaScript" in str(node.get("name", {}).get("value", ""))
+                            for node in nodes if not node.get("ignored")), "the line is not shown")
+        self.browser.execute_cdp_cmd("Emulation.setScriptExecutionDisabled", {"value": False})
+        self.browser.get(self.address)
+        self.assertTrue(program_started(self.browser))
+
+
+class OnAPhone(Page):
+    """A mobile viewport as the DevTools protocol's device metrics make it: the layout viewport
+    is the screen's, and the page is shown zoomed out if its content is wider."""
+
+    def setUp(self):
+        self.needs("phone")
+        super().setUp()
+
+    def hold(self, width, height, ratio=3):
+        """The phone held so that its screen is width x height CSS pixels."""
+        self.browser.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+            "width": width, "height": height, "deviceScaleFactor": ratio, "mobile": True,
+            "screenOrientation": {"type": "portraitPrimary", "angle": 0} if height > width else
+                                 {"type": "landscapePrimary", "angle": 90}})
+
+    def shown(self):
+        return self.browser.execute_script(
+            "const r = document.getElementById('canvas').getBoundingClientRect(), c = document.getElementById('canvas');"
+            "return [r.width, r.height, visualViewport.scale, innerWidth, innerHeight, c.width, c.height]")
+
+    def test_a_turn_either_way_gives_the_picture_the_views_size_at_scale_1(self):
+        # Picture at most the window's 800 x 600, else the view's size; drawing buffer 3 x that.
+        for before, after in (((844, 390), (390, 844)), ((390, 844), (844, 390)), ((960, 600), (600, 960))):
+            with self.subTest(loaded=before, turned=after):
+                self.hold(*before)
+                self.browser.get(self.address)
+                self.assertTrue(program_started(self.browser))
+                self.step(1)
+                self.hold(*after)
+                width, height = min(after[0], 800), min(after[1], 600)
+                wanted = [width, height, 1, after[0], after[1], 3 * width, 3 * height]
+                self.assertTrue(wait_until(lambda: self.step(1) and self.shown() == wanted),
+                                "picture, scale, view and buffer %s, not %s" % (self.shown(), wanted))
+                self.assertGreater(self.step(1).lit_share(), 0.01)
+
+    def test_an_open_menu_stays_within_the_view_after_a_turn_and_chooses(self):
+        self.hold(390, 844)
+        self.browser.get(self.address)
+        self.assertTrue(program_started(self.browser))
+        self.step(1)
+        ActionChains(self.browser).move_to_element_with_offset(self.canvas(), 300 - 195, 550 - 300) \
+            .context_click().perform()
+        self.assertTrue(self.menu_open())
+        self.hold(844, 390)
+        self.assertTrue(wait_until(lambda: self.browser.execute_script("return innerHeight") == 390))
+        outside = lambda: self.browser.execute_script(
+            "return [...document.querySelectorAll('#menu > div')].map(e => e.getBoundingClientRect())"
+            ".filter(r => r.left < 0 || r.top < 0 || r.right > innerWidth || r.bottom > innerHeight).length")
+        self.assertTrue(wait_until(lambda: outside() == 0), "entries outside the view after the turn")
+        self.assertTrue(self.menu_open())
+        ActionChains(self.browser).move_to_element(self.menu_entry(1)).click().perform()
+        self.assertFalse(self.menu_open(), "a click on an entry did not choose it")
+        self.assertTrue(self.step(1).middle_is_lit(), "the camera does not follow the torus")
+
+    def test_text_and_picture_fit_a_320_px_wide_phone(self):
+        self.hold(320, 568, 2)
+        self.browser.get(self.address)
+        self.assertTrue(program_started(self.browser))
+        self.step(1)
+        ActionChains(self.browser).send_keys(Keys.ESCAPE).perform()
+        self.assertTrue(self.ended())
+        fits = self.browser.execute_script(
+            "const m = document.getElementById('message').getBoundingClientRect();"
+            "const c = document.getElementById('canvas').getBoundingClientRect();"
+            "return [document.documentElement.scrollWidth, m.left >= 0 && m.right <= 320, c.width, visualViewport.scale]")
+        self.assertEqual(fits, [320, True, 320, 1])
+
+
+def contrast(a, b):
+    """WCAG 2's contrast ratio of two sRGB colours, from their relative luminance."""
+    def luminance(colour):
+        linear = [c / 255 / 12.92 if c / 255 <= 0.04045 else ((c / 255 + 0.055) / 1.055) ** 2.4 for c in colour]
+        return 0.2126 * linear[0] + 0.7152 * linear[1] + 0.0722 * linear[2]
+    lighter, darker = sorted((luminance(a), luminance(b)), reverse=True)
+    return (lighter + 0.05) / (darker + 0.05)
+
+
+class TheMenuCanBeSeen(Page):
+    """The menu's entries in the pixels shown, in the page's colours and in forced colours (high
+    contrast), light and dark: each label stands out from its background by WCAG's 4.5:1, and the
+    entry the keyboard is on stands apart from the others."""
+
+    def setUp(self):
+        self.needs("forced colours")
+        super().setUp()
+
+    def entries_seen(self):
+        """For each entry, its most common colour in a screenshot of it (its background) and the
+        contrast of the pixel that stands out most from it (its text)."""
+        seen = []
+        for entry in self.browser.find_elements(By.CSS_SELECTOR, "#menu > div"):
+            box = self.browser.execute_script(
+                "const r = arguments[0].getBoundingClientRect(); return [r.left, r.top, r.width, r.height]", entry)
+            shot = self.browser.execute_cdp_cmd("Page.captureScreenshot", {"format": "png", "clip": {
+                "x": box[0], "y": box[1], "width": box[2], "height": box[3], "scale": 1}})
+            picture = Picture.from_png(base64.b64decode(shot["data"]))
+            counts = collections.Counter(picture.pixel(x, y) for x in range(picture.width)
+                                         for y in range(picture.height))
+            background = counts.most_common(1)[0][0]
+            seen.append((background, max(contrast(background, colour) for colour in counts)))
+        return seen
+
+    def test_labels_stand_out_and_the_entry_the_keyboard_is_on_stands_apart(self):
+        self.step(1)
+        for forced, scheme in ((False, "light"), (True, "light"), (True, "dark")):
+            with self.subTest(forced_colours=forced, scheme=scheme):
+                self.browser.execute_cdp_cmd("Emulation.setEmulatedMedia", {"features": [
+                    {"name": "forced-colors", "value": "active" if forced else "none"},
+                    {"name": "prefers-color-scheme", "value": scheme}]})
+                self.assertEqual(self.browser.execute_script("return matchMedia('(forced-colors: active)').matches"),
+                                 forced)
+                ActionChains(self.browser).key_down(Keys.SHIFT).send_keys(Keys.F10).key_up(Keys.SHIFT).perform()
+                for lit in (0, 1, 2):
+                    seen = self.entries_seen()
+                    backgrounds = [background for background, _ in seen]
+                    others = [colour for index, colour in enumerate(backgrounds) if index != lit]
+                    self.assertNotIn(backgrounds[lit], others, "entry %d lit: %s" % (lit, backgrounds))
+                    for index, (_, ratio) in enumerate(seen):
+                        self.assertGreaterEqual(ratio, 4.5, "entry %d's label against its background" % index)
+                    ActionChains(self.browser).send_keys(Keys.ARROW_DOWN).perform()
+                ActionChains(self.browser).move_to_element_with_offset(self.canvas(), -300, -200).click().perform()
+                self.assertFalse(self.menu_open())
+
+
 class OnATouchScreen(Page):
     def setUp(self):
         self.needs("touch")
@@ -623,12 +494,12 @@ class OnATouchScreen(Page):
     fingers_down = 0
 
     def enable_touch(self, fingers):
-        if ENGINE == "chromium":
+        if page_harness.ENGINE == "chromium":
             self.browser.execute_cdp_cmd("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": fingers})
 
     def touch(self, kind, *points):
         """The DevTools protocol's touch events: every finger on the screen, at each change."""
-        if ENGINE == "chromium":
+        if page_harness.ENGINE == "chromium":
             self.browser.execute_cdp_cmd("Input.dispatchTouchEvent",
                                          {"type": kind, "touchPoints": [{"x": x, "y": y} for x, y in points]})
             return
@@ -660,8 +531,10 @@ class OnATouchScreen(Page):
         self.touch("touchEnd")
         time.sleep(0.7)  # longer than a long press: the short tap must not open it late
         self.assertFalse(self.menu_open())
-        # Half a second held opens the menu; a tap on an entry chooses it.
+        # Half a second held opens the menu, and not before; a tap on an entry chooses it.
         self.touch("touchStart", (400, 300))
+        time.sleep(0.3)  # less than a long press: its timer cannot have run out however busy the machine
+        self.assertFalse(self.menu_open(), "a press shorter than half a second opened the menu")
         self.assertTrue(wait_until(self.menu_open, 2.0), "a long press opened no menu")
         self.touch("touchEnd")
         self.assertTrue(self.menu_open())
@@ -710,12 +583,14 @@ class OnATouchScreen(Page):
 def lighting_case(normal=(0, 0, 1), scale=(1, 1, 1), light=(0, 0, 1, 0), light_ambient=(0, 0, 0),
                   light_diffuse=(1, 1, 1), light_specular=(1, 1, 1), ambient=(0, 0, 0), diffuse=(0, 0, 0, 1),
                   specular=(0, 0, 0), emission=(0, 0, 0), shininess=0, face="front", lighting=True,
-                  colour=(1, 1, 1, 1)):
+                  colour=(1, 1, 1, 1), second_light=(0, 0, 1, 0), second_diffuse=(0, 0, 0), spread=False):
     """One case as tests/web/lighting_cases.cpp reads it: a triangle facing the eye, its normal and
-    the model-view's scale, one light, the material of one face, lighting on or off."""
+    the model-view's scale, one light and the diffuse part of a second, the material of one face,
+    lighting on or off; spread, the triangle's corners are 70,000 vertices apart."""
     faces = {"front": 1, "back": 2, "both": 3}
     return [*normal, *scale, *light, *light_ambient, *light_diffuse, *light_specular, *ambient, *diffuse,
-            *specular, *emission, shininess, faces[face], 1 if lighting else 0, *colour]
+            *specular, *emission, shininess, faces[face], 1 if lighting else 0, *colour, *second_light,
+            *second_diffuse, 1 if spread else 0]
 
 
 ROOT3 = 3 ** 0.5
@@ -759,44 +634,78 @@ LIGHTING_CASES = [
      lighting_case(face="both", diffuse=(1, 0, 0, 1)), (1, 0, 0)),
     ("unlit: the current colour",
      lighting_case(lighting=False, colour=(0.2, 0.4, 0.6, 1), diffuse=(1, 1, 1, 1)), (0.2, 0.4, 0.6)),
+    ("two lights add: n.L = 1/2 of the first's white on (0.8, 0.6, 0.4), and the second's (0.25, 0.5, 0.25)"
+     " square on",
+     lighting_case(light=(0, ROOT3, 1, 0), diffuse=(0.8, 0.6, 0.4, 1), second_diffuse=(0.25, 0.5, 0.25)),
+     (0.6, 0.6, 0.3)),
+    ("the second case's triangle, its corners 70,000 vertices apart: 32-bit indices or their fallback",
+     lighting_case(light=(0, ROOT3, 1, 0), diffuse=(0.8, 0.6, 0.4, 1), spread=True), (0.4, 0.3, 0.2)),
 ]
-CELL = 20  # pixels each way, as lighting_cases.cpp draws them
+CELL = 20  # pixels each way, as lighting_cases.cpp draws them, in a row below one of the clear colour
+CLEAR_COLOUR = (0.2, 0.4, 0.6)  # lighting_cases.cpp's
+# WebGL 1 without the extensions the layer uses when they are there: 32-bit indices and vertex
+# array objects.
+WITHOUT_EXTENSIONS = """
+    const getExtension = WebGLRenderingContext.prototype.getExtension;
+    WebGLRenderingContext.prototype.getExtension = function(name) {
+      return ['OES_element_index_uint', 'OES_vertex_array_object'].includes(name) ? null : getExtension.call(this, name);
+    };"""
 
 
 class TheLightingIsOpenGLs(InEngine):
     """The layer's lighting in the page's own vertex shader, case by case."""
 
-    def test_every_case_has_the_colour_worked_by_hand(self):
+    def open_cases(self, preload="", ratio=1):
         folder = tempfile.mkdtemp(prefix="tezmo-lighting-")
         self.addCleanup(shutil.rmtree, folder)
         here = os.path.dirname(os.path.abspath(__file__))
         shutil.copy(os.path.join(here, "lighting_cases.html"), folder)
         shutil.copy(os.path.join(here, "..", "..", "web", "page", "page.js"), folder)
-        shutil.copy(os.path.join(WEB_BUILD, "tests", "web", "lighting_cases.js"), folder)  # its WebAssembly inside
+        shutil.copy(os.path.join(page_harness.WEB_BUILD, "tests", "web", "lighting_cases.js"), folder)  # its WebAssembly inside
         cases = "window.tezmoCases = %s;" % [values for _, values, _ in LIGHTING_CASES]
-        address = self.serve(folder, STEPPING + cases)
+        address = self.serve(folder, STEPPING + cases + preload)
         browser = self.open_browser()
+        if ratio != 1:
+            page_harness.set_view(browser, 1000, 800, ratio)
         browser.get(address + "lighting_cases.html")
         self.assertTrue(wait_until(lambda: browser.execute_script(
-            "return document.getElementById('canvas').width") == CELL * len(LIGHTING_CASES)))
-        width, height, text = browser.execute_script("tezmoStep(1); return tezmoPicture();")
-        picture = Picture.from_webgl(width, height, text)
-        for index, (what, _, expected) in enumerate(LIGHTING_CASES):
-            with self.subTest(what):
-                i = ((CELL // 2) * picture.width + index * CELL + CELL // 2) * 3
-                seen = tuple(picture.rgb[i:i + 3])
-                wanted = tuple(round(255 * value) for value in expected)
-                self.assertTrue(all(abs(a - b) <= LEVELS for a, b in zip(seen, wanted)),
-                                "%s: %s, not %s" % (what, seen, wanted))
-        if "console" in ABLE[ENGINE]:
-            self.assertEqual(console_of(browser), [])
+            "return document.getElementById('canvas').width") == ratio * CELL * len(LIGHTING_CASES)))
+        return browser
+
+    def test_every_case_has_the_colour_worked_by_hand(self):
+        for extensions, preload in (("with WebGL's extensions", ""), ("without them", WITHOUT_EXTENSIONS)):
+            browser = self.open_cases(preload)
+            width, height, text = browser.execute_script("tezmoStep(1); return tezmoPicture();")
+            picture = Picture.from_webgl(width, height, text)
+            cells = [(what, index * CELL + CELL // 2, CELL + CELL // 2, expected)
+                     for index, (what, _, expected) in enumerate(LIGHTING_CASES)]
+            above = [("the clear colour above the cells", CELL // 2, CELL // 2, CLEAR_COLOUR)]
+            for what, x, y, expected in above + cells:
+                with self.subTest(what, extensions=extensions):
+                    seen = picture.pixel(x, y)
+                    wanted = tuple(round(255 * value) for value in expected)
+                    self.assertTrue(all(abs(a - b) <= LEVELS for a, b in zip(seen, wanted)),
+                                    "%s: %s, not %s" % (what, seen, wanted))
+            self.assert_quiet_console(browser)
+
+    def test_the_pointer_is_in_the_windows_pixels(self):
+        # The window's size is in device pixels; GLUT's pointer must be in the same.
+        self.needs("pixel ratio")
+        browser = self.open_cases(ratio=2)
+        canvas = browser.find_element(By.ID, "canvas")
+        box = browser.execute_script(
+            "const r = arguments[0].getBoundingClientRect(); return [r.width, r.height]", canvas)
+        ActionChains(browser).move_to_element_with_offset(canvas, 30 - box[0] // 2, 10 - box[1] // 2) \
+            .send_keys("a").perform()
+        self.assertTrue(wait_until(lambda: browser.execute_script("return window.tezmoKey") is not None))
+        self.assertEqual(browser.execute_script("return tezmoKey"), [ord("a"), 60, 20])
 
 
 class OnAnError(InEngine):
     """An exception inside the program's frame, other than its exit: the page's own frames run."""
 
     def test_it_ends_the_program_once_and_says_so(self):
-        address = self.serve(PAGE, """
+        address = self.serve(page_harness.PAGE, """
             window.tezmoThrows = 0;
             const draw = WebGLRenderingContext.prototype.drawElements;
             WebGLRenderingContext.prototype.drawElements = function(...args) {
@@ -805,20 +714,67 @@ class OnAnError(InEngine):
             };""")
         browser = self.open_browser()
         browser.get(address)
-        self.assertTrue(wait_until(lambda: browser.execute_script(
-            "return document.getElementById('menu').children.length") == 3))
+        self.assertTrue(program_started(browser))
         browser.execute_script("tezmoBreak = true")
         self.assertTrue(wait_until(lambda: browser.execute_script(
-            "return !document.getElementById('message').hidden")))
+            "return document.getElementById('message').textContent !== ''")))
         time.sleep(0.5)  # thirty frames' time: none of them may run the program again
         self.assertEqual(browser.find_element(By.ID, "message").text,
                          "TEZMO stopped on an error. Reload the page to start it again.")
         self.assertEqual(browser.execute_script("return tezmoThrows"), 1)
-        if "console" in ABLE[ENGINE]:
+        if "console" in ABLE[page_harness.ENGINE]:
             # Once, as an uncaught error: Chromium writes "Uncaught Error: ...", Firefox "Error: ...".
-            errors = console_of(browser)
+            errors = page_harness.console_of(browser)
             self.assertEqual(len(errors), 1, errors)
             self.assertRegex(errors[0], r"(Uncaught )?Error: drawing failed")
+
+
+class AShaderTheDriverRejects(InEngine):
+    """The driver rejects a shader, as old phones' do: the page says what failed, the driver's
+    log goes to the console, and nothing is drawn on the broken pipeline."""
+
+    # Each case breaks the source the page hands the driver, as the driver's compiler sees it.
+    CASES = {
+        "vertex shader": "kind === 'vertex' ? text.replace('void main() {', 'void main() { undeclared = 1.0;') : text",
+        "fragment shader": "kind === 'fragment' ? text.replace('gl_FragColor = colour', 'gl_FragColor = colours') : text",
+        # A varying the fragment shader reads that the vertex shader never writes: each compiles,
+        # the two do not link.
+        "shader program": "kind === 'fragment' ? text.replace('varying vec4 colour;', 'varying vec4 colour, unfed;')"
+                          ".replace('gl_FragColor = colour', 'gl_FragColor = colour + unfed') : text",
+    }
+
+    def test_it_says_which_and_draws_nothing(self):
+        for what, breaking in self.CASES.items():
+            with self.subTest(what):
+                address = self.serve(page_harness.PAGE, """
+                    window.tezmoDraws = 0;
+                    const source = WebGLRenderingContext.prototype.shaderSource;
+                    WebGLRenderingContext.prototype.shaderSource = function(shader, text) {
+                      const kind = this.getShaderParameter(shader, this.SHADER_TYPE) === this.VERTEX_SHADER ?
+                                   'vertex' : 'fragment';
+                      return source.call(this, shader, %s);
+                    };
+                    for (const name of ['drawElements', 'drawArrays']) {
+                      const draw = WebGLRenderingContext.prototype[name];
+                      WebGLRenderingContext.prototype[name] = function(...args) {
+                        ++tezmoDraws;
+                        return draw.apply(this, args);
+                      };
+                    }""" % breaking)
+                browser = self.open_browser()
+                browser.get(address)
+                self.assertTrue(wait_until(lambda: browser.execute_script(
+                    "return document.getElementById('message').textContent !== ''")), "the page said nothing")
+                self.assertEqual(browser.find_element(By.ID, "message").text,
+                                 "TEZMO cannot draw here: the browser's WebGL rejected its %s." % what)
+                time.sleep(0.5)  # thirty frames' time: none may draw
+                self.assertEqual(browser.execute_script("return tezmoDraws"), 0)
+                if "console" in ABLE[page_harness.ENGINE]:
+                    errors = [line for line in page_harness.console_of(browser) if "TEZMO: WebGL rejected" in line]
+                    self.assertEqual(len(errors), 1, page_harness.console_of(browser))
+                    self.assertIn("TEZMO: WebGL rejected its %s: " % what, errors[0])
+                    # The driver's own log follows, never empty.
+                    self.assertRegex(errors[0], r"rejected its [a-z ]+: \S")
 
 
 class FromItsFolder(InEngine):
@@ -827,9 +783,8 @@ class FromItsFolder(InEngine):
 
     def test_it_runs_from_a_file_address(self):
         browser = self.open_browser()
-        browser.get("file://" + os.path.join(PAGE, "index.html"))
-        self.assertTrue(wait_until(lambda: browser.execute_script(
-            "return document.getElementById('menu').children.length") == 3), "the program did not start")
+        browser.get("file://" + os.path.join(page_harness.PAGE, "index.html"))
+        self.assertTrue(program_started(browser), "the program did not start")
         # Read in a frame callback after the page's own, before the frame is shown.
         started, message, lit = browser.execute_script("""
             return new Promise(done => requestAnimationFrame(() => {
@@ -839,53 +794,22 @@ class FromItsFolder(InEngine):
               let lit = 0;
               for (let i = 0; i < pixels.length; i += 4) if (pixels[i] + pixels[i + 1] + pixels[i + 2] > 30) ++lit;
               const message = document.getElementById('message');
-              done([location.protocol, message.hidden ? '' : message.textContent, lit / (canvas.width * canvas.height)]);
+              done([location.protocol, message.textContent, lit / (canvas.width * canvas.height)]);
             }));""")
         self.assertEqual((started, message), ("file:", ""))
         self.assertGreater(lit, 0.01, "nothing drawn")
-        if "console" in ABLE[ENGINE]:
-            self.assertEqual(console_of(browser), [])
+        self.assert_quiet_console(browser)
 
 
 class WithoutWebgl(InEngine):
     def test_it_says_so(self):
         browser = self.open_browser(without_webgl=True)
-        browser.get(self.serve(PAGE))
+        browser.get(self.serve(page_harness.PAGE))
         self.assertTrue(wait_until(lambda: browser.execute_script(
-            "const m = document.getElementById('message'); return !m.hidden")))
+            "return document.getElementById('message').textContent !== ''")))
         self.assertIn("needs WebGL", browser.find_element(By.ID, "message").text)
-        if "console" in ABLE[ENGINE]:
-            self.assertEqual(console_of(browser), [])
-
-
-def start_display():
-    """A private Xvfb for the engines that need an X display; its name."""
-    read, write = os.pipe()
-    server = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
-                              pass_fds=(write,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    os.close(write)
-    with os.fdopen(read) as numbers:
-        return server, ":" + numbers.readline().strip()
+        self.assert_quiet_console(browser)
 
 
 if __name__ == "__main__":
-    arguments = sys.argv[1:]
-    if arguments[:1] == ["--engine"]:
-        ENGINE, arguments = arguments[1], arguments[2:]
-    assert ENGINE in ABLE, "no engine " + ENGINE
-    PAGE, LINUX_BUILD, WEB_BUILD = (os.path.abspath(folder) for folder in arguments[:3])
-    x_server = None
-    if ENGINE != "chromium":
-        x_server, DISPLAY = start_display()
-        os.environ["DISPLAY"] = DISPLAY
-    print("engine: " + ENGINE, file=sys.stderr)
-    result = unittest.main(argv=sys.argv[:1] + arguments[3:], exit=False, verbosity=2).result
-    if x_server:
-        x_server.terminate()
-        x_server.wait()
-    # A test with several failed subtests is one failed test.
-    failed = {getattr(test, "test_case", test).id() for test, _ in result.failures + result.errors}
-    skipped = {getattr(test, "test_case", test).id() for test, _ in result.skipped} - failed
-    print("%s: %d passed, %d skipped in part or whole, %d failed"
-          % (ENGINE, result.testsRun - len(failed) - len(skipped), len(skipped), len(failed)))
-    sys.exit(1 if failed or not result.testsRun else 0)
+    page_harness.main()

@@ -11,19 +11,18 @@ from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.by import By
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests", "web"))
-import test_page  # noqa: E402  (the server, the browser and the frame stepping the tests use)
+import page_harness  # noqa: E402  (the server, the browser and the frame stepping the tests use)
 
 
 def main(page, picture):
-    server = test_page.serve(os.path.abspath(page))
-    browser = test_page.chromium()
+    server = page_harness.serve(os.path.abspath(page))
+    browser = page_harness.chromium()
     try:
         browser.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
                                 {"width": 800, "height": 600, "deviceScaleFactor": 1, "mobile": False})
-        browser.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": test_page.STEPPING})
+        browser.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": page_harness.STEPPING})
         browser.get("http://127.0.0.1:%d/" % server.server_address[1])
-        test_page.wait_until(lambda: browser.execute_script(
-            "return document.getElementById('menu').children.length") == 3)
+        page_harness.program_started(browser)
         browser.execute_script("tezmoStep(140)")
         canvas = browser.find_element(By.ID, "canvas")
         ActionChains(browser).move_to_element_with_offset(canvas, -40, -20).context_click().perform()
