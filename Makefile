@@ -1,5 +1,8 @@
 # Short commands over CMake. `make run` and `make test` install what they need on Debian.
 
+# No "Entering directory" lines from make, nor from the makes CMake runs beneath it.
+MAKEFLAGS += --no-print-directory
+
 BUILD    := build
 SANITIZE := build-sanitize
 WINDOWS  := build-windows
@@ -56,7 +59,8 @@ RELEASE_PACKAGES := $(PACKAGE_PACKAGES) $(WINDOWS_PACKAGES) $(WEB_PACKAGES) git 
 
 run: build
 	@if [ -z "$$DISPLAY" ]; then echo "make run: no display (DISPLAY is not set)"; exit 1; fi
-	./$(BUILD)/tezmo
+	@echo "make run: starting $(BUILD)/tezmo; Escape ends it, the right mouse button opens its menu"
+	@./$(BUILD)/tezmo
 
 build:
 	@tools/ensure-packages $(BUILD_PACKAGES)
