@@ -11,22 +11,21 @@ JOBS     := $(shell nproc 2>/dev/null || echo 2)
 
 # What building needs, what the tests need on top, and what the benchmark needs on top of that.
 BUILD_PACKAGES := cmake g++ make libglut-dev libglu1-mesa-dev libgl-dev libx11-dev zlib1g-dev
-TEST_PACKAGES  := $(BUILD_PACKAGES) libgtest-dev libx11-dev zlib1g-dev xvfb xdotool openbox \
-                  weston xwayland \
-                  libgl1-mesa-dri python3-pil
+TEST_PACKAGES  := $(BUILD_PACKAGES) libgtest-dev xvfb xdotool openbox weston xwayland libgl1-mesa-dri \
+                  python3-pil
 BENCH_PACKAGES := $(TEST_PACKAGES) libbenchmark-dev
 # The Windows build: Debian's mingw-w64; its tests run it under wine, trace it with apitrace and
 # read its debugging information with gdb.
 WINDOWS_PACKAGES := cmake make python3 g++-mingw-w64-x86-64-win32 binutils-mingw-w64-x86-64 \
                     mingw-w64-x86-64-dev
-WINE_PACKAGES    := $(TEST_PACKAGES) $(WINDOWS_PACKAGES) wine wine64 apitrace icoutils python3-pil gdb
+WINE_PACKAGES    := $(TEST_PACKAGES) $(WINDOWS_PACKAGES) wine wine64 apitrace icoutils gdb
 TOOLCHAIN        := $(CURDIR)/cmake/mingw-w64-x86_64.cmake
 # The Debian package: what debian/control's Build-Depends name, build-essential (which every
 # package's build needs, and which dpkg-buildpackage checks from Debian 13 on), debhelper, git and
 # xz to pack the source, and the checks of what it holds; trying it out needs a fresh Debian
 # system to install it into (where its autopkgtest installs what it needs), reprotest to build
 # it twice, and devscripts for uscan's repacking of the release's tarball.
-PACKAGE_PACKAGES := $(BUILD_PACKAGES) libgtest-dev libx11-dev zlib1g-dev build-essential debhelper dpkg-dev git xz-utils \
+PACKAGE_PACKAGES := $(BUILD_PACKAGES) libgtest-dev build-essential debhelper dpkg-dev git xz-utils \
                     lintian desktop-file-utils appstream
 TRY_PACKAGES     := $(PACKAGE_PACKAGES) debootstrap reprotest disorderfs faketime devscripts
 # `make test` as a new user meets it, in a fresh Debian system of its own.
