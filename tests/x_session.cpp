@@ -13,7 +13,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <iterator>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -223,8 +225,17 @@ Program launch(const std::vector<std::string>& arguments, const char* probeScrip
     return launchProgram(TEZMO_PROGRAM, arguments, probeScript, environment);
 }
 
-Program launchProgram(const std::string& path, const std::vector<std::string>& arguments,
-                      const char* probeScript, const std::vector<std::string>& environment)
+namespace {
+
+// strace's record of a watched program's file calls, in its folder.
+const char* const filesTrace = "/files-trace";
+
+// The program at `path` in a fresh folder; watching its files, run under strace, which hands it
+// the program's preloads rather than loading them itself: every thread and child (-f), whole
+// paths (-s), descriptors shown as the files they are (-y), and the program stopped only at the
+// calls watched (--seccomp-bpf).
+Program start(const std::string& path, const std::vector<std::string>& arguments, const char* probeScript,
+              const std::vector<std::string>& environment, bool watchFiles)
 {
     Program program;
     program.folder = freshFolder();
@@ -242,25 +253,101 @@ Program launchProgram(const std::string& path, const std::vector<std::string>& a
         redirect(STDOUT_FILENO, program.folder + "/stdout");
         redirect(STDERR_FILENO, program.folder + "/stderr");
         setenv("HOME", home.c_str(), 1);
+        std::vector<std::string> words;
+        if (watchFiles)
+            words = {"strace", "-f", "-qq", "-s", "4096", "-y", "--seccomp-bpf", "-e", "trace=%file",
+                     "-o", program.folder + filesTrace};
         // TEZMO_TEST_PRELOAD names libraries to load into the program alone, not into the
         // suite or the X tools: the sanitizer run keeps the GL driver loaded with it, so that
         // the driver's own leaks are still known by its name when the leak check runs at exit.
         std::string preload = probeScript ? FRAME_PROBE_LIBRARY : "";
         if (const char* extra = std::getenv("TEZMO_TEST_PRELOAD"))
             preload += std::string(preload.empty() ? "" : ":") + extra;
-        if (!preload.empty())
+        if (!preload.empty() && watchFiles)
+            words.insert(words.end(), {"-E", "LD_PRELOAD=" + preload});
+        else if (!preload.empty())
             setenv("LD_PRELOAD", preload.c_str(), 1);
         if (probeScript) {
             setenv("FRAME_PROBE_DIR", program.probeFolder().c_str(), 1);
             setenv("FRAME_PROBE_SCRIPT", probeScript, 1);
         }
         setSettings(environment);
-        std::vector<std::string> words = {path};
+        if (watchFiles)
+            words.push_back("--");
+        words.push_back(path);
         words.insert(words.end(), arguments.begin(), arguments.end());
-        execv(path.c_str(), argvOf(words).data());
+        execvp(words[0].c_str(), argvOf(words).data());
         _exit(127);
     }
     return program;
+}
+
+// The calls that change the file system whatever their arguments, and those that do when they
+// open a file to write to it.
+const char* const changingCalls[] = {"creat", "mkdir", "mkdirat", "mknod", "mknodat", "rename", "renameat",
+                                     "renameat2", "link", "linkat", "symlink", "symlinkat", "unlink",
+                                     "unlinkat", "rmdir", "truncate"};
+const char* const openingCalls[] = {"open", "openat", "openat2"};
+const char* const writingFlags[] = {"O_WRONLY", "O_RDWR", "O_CREAT", "O_TRUNC"};
+
+// The file a call names, from strace's line: its first quoted path, joined to the folder its
+// directory descriptor names (strace -y shows it as 3</folder>) or to the work folder.
+std::string pathOfCall(const std::string& line, const std::string& workFolder)
+{
+    const std::size_t open = line.find('(');
+    const std::size_t quote = line.find('"', open);
+    if (open == std::string::npos || quote == std::string::npos)
+        return "";
+    const std::string path = line.substr(quote + 1, line.find('"', quote + 1) - quote - 1);
+    if (!path.empty() && path[0] == '/')
+        return path;
+    const std::size_t folderStart = line.find('<', open);
+    if (folderStart != std::string::npos && folderStart < quote)
+        return line.substr(folderStart + 1, line.find('>', folderStart) - folderStart - 1) + "/" + path;
+    return workFolder + "/" + path;
+}
+
+bool isDevice(const std::string& path)
+{
+    struct stat status;
+    return stat(path.c_str(), &status) == 0 && (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode));
+}
+
+}  // namespace
+
+Program launchProgram(const std::string& path, const std::vector<std::string>& arguments,
+                      const char* probeScript, const std::vector<std::string>& environment)
+{
+    return start(path, arguments, probeScript, environment, false);
+}
+
+Program launchWatchingFiles(const std::vector<std::string>& arguments, const std::vector<std::string>& environment)
+{
+    return start(TEZMO_PROGRAM, arguments, nullptr, environment, true);
+}
+
+bool fileWrites(const Program& program, std::vector<std::string>& writes)
+{
+    std::ifstream trace(program.folder + filesTrace);
+    bool started = false;
+    for (std::string line; std::getline(trace, line);) {
+        // "PID call(arguments) = result", or the start of a call another thread interrupted,
+        // whose arguments it already holds; "PID <... call resumed>" lines hold only the rest.
+        std::istringstream words(line);
+        std::string pid, call;
+        words >> pid;
+        std::getline(words >> std::ws, call, '(');
+        if (call == "execve" && line.find(std::string("\"") + TEZMO_PROGRAM + "\"") != std::string::npos)
+            started = true;
+        const auto named = [&](const char* name) { return call == name; };
+        const auto flagged = [&](const char* flag) { return line.find(flag) != std::string::npos; };
+        const bool changes = std::any_of(std::begin(changingCalls), std::end(changingCalls), named) ||
+                             (std::any_of(std::begin(openingCalls), std::end(openingCalls), named) &&
+                              std::any_of(std::begin(writingFlags), std::end(writingFlags), flagged));
+        if (changes && !isDevice(pathOfCall(line, program.folder + "/work")))
+            writes.push_back(line);
+    }
+    return started;
 }
 
 int waitForExit(Program& program, double seconds)

@@ -61,6 +61,14 @@ Program launch(const std::vector<std::string>& arguments = {}, const char* probe
 // The same for another program.
 Program launchProgram(const std::string& path, const std::vector<std::string>& arguments,
                       const char* probeScript, const std::vector<std::string>& environment = {});
+// The real program, without the probe, run under strace, which writes down every call it makes,
+// in any of its threads or processes, that names a file: for fileWrites once it has ended.
+Program launchWatchingFiles(const std::vector<std::string>& arguments,
+                            const std::vector<std::string>& environment = {});
+// Each attempt the watched program made to create, write, truncate, rename, link or remove a
+// file anywhere, successful or not, as strace wrote the call down; devices are not files.
+// False if strace's record is missing or does not show the program started.
+bool fileWrites(const Program& program, std::vector<std::string>& writes);
 
 // The exit status, 128 + the signal for a killed process, or -1 if it is still running.
 int waitForExit(Program& program, double seconds);
