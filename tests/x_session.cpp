@@ -282,13 +282,15 @@ Program start(const std::string& path, const std::vector<std::string>& arguments
     return program;
 }
 
-// The calls that change the file system whatever their arguments, and those that do when they
-// open a file to write to it.
+// The calls that change the file system whatever their arguments; those that open a file, which
+// change it when told to create or empty it, and may when told to write to it: an open to write
+// to a file that is not there, or to a device (which the GL driver tries), touches no file.
 const char* const changingCalls[] = {"creat", "mkdir", "mkdirat", "mknod", "mknodat", "rename", "renameat",
                                      "renameat2", "link", "linkat", "symlink", "symlinkat", "unlink",
                                      "unlinkat", "rmdir", "truncate"};
 const char* const openingCalls[] = {"open", "openat", "openat2"};
-const char* const writingFlags[] = {"O_WRONLY", "O_RDWR", "O_CREAT", "O_TRUNC"};
+const char* const creatingFlags[] = {"O_CREAT", "O_TRUNC", "O_TMPFILE"};
+const char* const writingFlags[] = {"O_WRONLY", "O_RDWR"};
 
 // The file a call names, from strace's line: its first quoted path, joined to the folder its
 // directory descriptor names (strace -y shows it as 3</folder>) or to the work folder.
@@ -341,10 +343,12 @@ bool fileWrites(const Program& program, std::vector<std::string>& writes)
             started = true;
         const auto named = [&](const char* name) { return call == name; };
         const auto flagged = [&](const char* flag) { return line.find(flag) != std::string::npos; };
-        const bool changes = std::any_of(std::begin(changingCalls), std::end(changingCalls), named) ||
-                             (std::any_of(std::begin(openingCalls), std::end(openingCalls), named) &&
-                              std::any_of(std::begin(writingFlags), std::end(writingFlags), flagged));
-        if (changes && !isDevice(pathOfCall(line, program.folder + "/work")))
+        const bool opens = std::any_of(std::begin(openingCalls), std::end(openingCalls), named);
+        const bool opensToWrite = opens && std::any_of(std::begin(writingFlags), std::end(writingFlags), flagged) &&
+                                  line.find("= -1 ENOENT") == std::string::npos &&
+                                  !isDevice(pathOfCall(line, program.folder + "/work"));
+        if (std::any_of(std::begin(changingCalls), std::end(changingCalls), named) || opensToWrite ||
+            (opens && std::any_of(std::begin(creatingFlags), std::end(creatingFlags), flagged)))
             writes.push_back(line);
     }
     return started;
