@@ -83,8 +83,10 @@ test-fresh:
 # to catch its use after free (its quarantine, 256 MB unless told); freeglut frees and allocates
 # its sphere's and torus's arrays, some 70 KB, every frame, so a quarantine that large churns
 # for minutes and the suite's test of memory that stays flat would weigh ASan's bookkeeping.
-# 16 MB still holds the memory freed over the last two hundred frames and more.
-GL_DRIVER    := $$(ls /usr/lib/*/dri/swrast_dri.so /usr/lib/dri/swrast_dri.so 2>/dev/null | head -n 1)
+# 16 MB still holds the memory freed over the last two hundred frames and more. The driver is
+# the one of the compiler's own architecture, since a machine may hold other architectures'
+# libraries too; on Mesa 25 it is a small loader of libgallium, which it keeps mapped.
+GL_DRIVER    := $$(ls /usr/lib/$$(g++ -print-multiarch)/dri/swrast_dri.so /usr/lib/dri/swrast_dri.so 2>/dev/null | head -n 1)
 SANITIZE_ENV := ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=1:quarantine_size_mb=16 \
                 TEZMO_TEST_PRELOAD=$(GL_DRIVER) \
                 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \

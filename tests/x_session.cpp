@@ -325,7 +325,12 @@ Program launchProgram(const std::string& path, const std::vector<std::string>& a
 
 Program launchWatchingFiles(const std::vector<std::string>& arguments, const std::vector<std::string>& environment)
 {
-    return start(TEZMO_PROGRAM, arguments, nullptr, environment, true);
+    // LeakSanitizer cannot check for leaks under a tracer and fails instead: a program built
+    // with the sanitizers leaves that check, when watched, to the tests that run it unwatched.
+    const char* sanitizerOptions = std::getenv("ASAN_OPTIONS");
+    std::vector<std::string> settings = environment;
+    settings.push_back(std::string("ASAN_OPTIONS=") + (sanitizerOptions ? sanitizerOptions : "") + ":detect_leaks=0");
+    return start(TEZMO_PROGRAM, arguments, nullptr, settings, true);
 }
 
 bool fileWrites(const Program& program, std::vector<std::string>& writes)
