@@ -73,11 +73,18 @@ TEST(StartedAsOpenboxStarts, ShowsNothingUntilOpenboxIsWokenByAClick)
     const std::string started = std::string(folder) + "/started";  // openbox runs its --startup when done
     ASSERT_TRUE(launchWindowManager("openbox", {"--startup", "touch " + started},
                                     {"FONTCONFIG_FILE=" + coldFontSettings(folder)}));
+    // openbox loads its fonts in a few tenths of a second, which the program's own start can
+    // outlast (on a busy machine, or built with the sanitizers). So openbox is held where it
+    // claimed the screen until the program has named its window, the last thing freeglut does
+    // before it maps it, as if its fonts took that long.
+    holdWindowManager();
     Session session(launch({}, nullptr), 0.0);  // at once, and no waiting for its window yet
     session.patience = patience;
 
     Window early = 0;
-    ASSERT_TRUE(waitUntil([&] { return (early = topLevelNamed("TEZMO")) != 0; }, patience)) << "no window made";
+    const bool made = waitUntil([&] { return (early = topLevelNamed("TEZMO")) != 0; }, patience);
+    releaseWindowManager();
+    ASSERT_TRUE(made) << "no window made";
     ASSERT_TRUE(waitUntil([&] { return fileExists(started); }, patience)) << "openbox never finished starting";
     EXPECT_FALSE(waitUntil([&] { return isViewable(early); }, 1.0))
         << "openbox showed a window mapped while it was starting";

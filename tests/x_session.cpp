@@ -200,10 +200,25 @@ Geometry frameExtents(Window window)
     return extents;
 }
 
+void holdWindowManager()
+{
+    if (windowManagerPid > 0) {
+        kill(windowManagerPid, SIGSTOP);
+        waitpid(windowManagerPid, nullptr, WUNTRACED);
+    }
+}
+
+void releaseWindowManager()
+{
+    if (windowManagerPid > 0)
+        kill(windowManagerPid, SIGCONT);
+}
+
 void stopPrivateXServer()
 {
     if (windowManagerPid > 0) {
         kill(windowManagerPid, SIGTERM);
+        kill(windowManagerPid, SIGCONT);  // a window manager held still acts on it only once let go
         waitpid(windowManagerPid, nullptr, 0);
     }
     windowManagerPid = -1;

@@ -39,6 +39,10 @@ bool startWindowManager(const std::string& command);
 // starting, and a window mapped in between may not be shown.
 bool launchWindowManager(const std::string& command, const std::vector<std::string>& arguments = {},
                          const std::vector<std::string>& environment = {});
+// Stops the window manager just where it is, until it is let go again, as a window manager busy
+// with its start-up for as long as a test needs.
+void holdWindowManager();
+void releaseWindowManager();
 // True while a window manager has claimed the screen (_NET_SUPPORTING_WM_CHECK).
 bool windowManagerRunning();
 // Maps a throwaway window, anew whenever it goes unframed for a while, until the window manager (or a
