@@ -10,7 +10,7 @@ JOBS     := $(shell nproc 2>/dev/null || echo 2)
 BUILD_PACKAGES := cmake g++ make pkg-config freeglut3-dev libglu1-mesa-dev libgl-dev
 TEST_PACKAGES  := $(BUILD_PACKAGES) libgtest-dev libx11-dev zlib1g-dev xvfb xdotool openbox \
                   weston xwayland \
-                  libgl1-mesa-dri strace
+                  libgl1-mesa-dri strace libxtst-dev
 BENCH_PACKAGES := $(TEST_PACKAGES) libbenchmark-dev
 # The Windows build: Debian's mingw-w64, and dpkg-dev to unpack freeglut's source package;
 # its tests run it under wine and trace it with apitrace.

@@ -75,16 +75,20 @@ TEST(StartedAsOpenboxStarts, ShowsNothingUntilOpenboxIsWokenByAClick)
                                     {"FONTCONFIG_FILE=" + coldFontSettings(folder)}));
     // openbox loads its fonts in a few tenths of a second, which the program's own start can
     // outlast (on a busy machine, or built with the sanitizers). So openbox is held where it
-    // claimed the screen until the program has named its window, the last thing freeglut does
-    // before it maps it, as if its fonts took that long.
+    // claimed the screen until the program has asked for its window to be mapped, as if its
+    // fonts took that long.
+    ASSERT_TRUE(watchMapRequests()) << "the X server will not record requests";
     holdWindowManager();
     Session session(launch({}, nullptr), 0.0);  // at once, and no waiting for its window yet
     session.patience = patience;
 
     Window early = 0;
     const bool made = waitUntil([&] { return (early = topLevelNamed("TEZMO")) != 0; }, patience);
+    const bool mapped = made && waitUntil([&] { return mapRequested(early); }, patience);
     releaseWindowManager();
+    stopWatchingMapRequests();
     ASSERT_TRUE(made) << "no window made";
+    ASSERT_TRUE(mapped) << "the program never asked for its window to be shown";
     ASSERT_TRUE(waitUntil([&] { return fileExists(started); }, patience)) << "openbox never finished starting";
     EXPECT_FALSE(waitUntil([&] { return isViewable(early); }, 1.0))
         << "openbox showed a window mapped while it was starting";

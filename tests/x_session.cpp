@@ -2,7 +2,9 @@
 #include "x_session.h"
 
 #include <X11/Xatom.h>
+#include <X11/Xproto.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/record.h>
 #include <dirent.h>
 #include <fcntl.h>
 #include <ftw.h>
@@ -16,6 +18,7 @@
 #include <algorithm>
 #include <chrono>
 #include <iterator>
+#include <set>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -198,6 +201,63 @@ Geometry frameExtents(Window window)
     if (value)
         XFree(value);
     return extents;
+}
+
+namespace {
+
+// RECORD delivers what it records on a connection of its own.
+Display* recordingDisplay = nullptr;
+XRecordContext mapRecording = 0;
+std::set<Window> windowsAskedToMap;
+
+void noteMapRequest(XPointer, XRecordInterceptData* recorded)
+{
+    if (recorded->category == XRecordFromClient && recorded->data_len * 4 >= sz_xResourceReq) {
+        const auto* request = reinterpret_cast<const xResourceReq*>(recorded->data);
+        if (request->reqType == X_MapWindow)
+            windowsAskedToMap.insert(request->id);
+    }
+    XRecordFreeData(recorded);
+}
+
+}  // namespace
+
+bool watchMapRequests()
+{
+    int major = 0, minor = 0;
+    if (!display || !XRecordQueryVersion(display, &major, &minor))
+        return false;
+    recordingDisplay = XOpenDisplay(DisplayString(display));
+    XRecordRange* range = XRecordAllocRange();
+    if (!recordingDisplay || !range)
+        return false;
+    range->core_requests.first = range->core_requests.last = X_MapWindow;
+    XRecordClientSpec clients = XRecordAllClients;
+    mapRecording = XRecordCreateContext(display, 0, &clients, 1, &range, 1);
+    XFree(range);
+    XSync(display, False);
+    windowsAskedToMap.clear();
+    return mapRecording && XRecordEnableContextAsync(recordingDisplay, mapRecording, noteMapRequest, nullptr);
+}
+
+bool mapRequested(Window window)
+{
+    if (recordingDisplay)
+        XRecordProcessReplies(recordingDisplay);
+    return windowsAskedToMap.count(window) > 0;
+}
+
+void stopWatchingMapRequests()
+{
+    if (mapRecording) {
+        XRecordDisableContext(display, mapRecording);
+        XRecordFreeContext(display, mapRecording);
+        XSync(display, False);
+    }
+    if (recordingDisplay)
+        XCloseDisplay(recordingDisplay);
+    recordingDisplay = nullptr;
+    mapRecording = 0;
 }
 
 void holdWindowManager()

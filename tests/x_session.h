@@ -43,6 +43,12 @@ bool launchWindowManager(const std::string& command, const std::vector<std::stri
 // with its start-up for as long as a test needs.
 void holdWindowManager();
 void releaseWindowManager();
+// From watchMapRequests on, notes each window a client asks the X server to map (its MapWindow
+// requests, through the RECORD extension): a request a window manager has not acted on shows
+// nowhere else. False if the server will not record.
+bool watchMapRequests();
+bool mapRequested(Window window);
+void stopWatchingMapRequests();
 // True while a window manager has claimed the screen (_NET_SUPPORTING_WM_CHECK).
 bool windowManagerRunning();
 // Maps a throwaway window, anew whenever it goes unframed for a while, until the window manager (or a
