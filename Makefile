@@ -11,8 +11,8 @@ JOBS     := $(shell nproc 2>/dev/null || echo 2)
 
 # What building needs, what the tests need on top, and what the benchmark needs on top of that.
 BUILD_PACKAGES := cmake g++ make libglut-dev libglu1-mesa-dev libgl-dev libx11-dev zlib1g-dev
-TEST_PACKAGES  := $(BUILD_PACKAGES) libgtest-dev xvfb xdotool openbox weston xwayland libgl1-mesa-dri \
-                  python3-pil
+TEST_PACKAGES  := $(BUILD_PACKAGES) libgtest-dev libxtst-dev xvfb xdotool openbox weston xwayland \
+                  libgl1-mesa-dri python3-pil strace
 BENCH_PACKAGES := $(TEST_PACKAGES) libbenchmark-dev
 # The Windows build: Debian's mingw-w64; its tests run it under wine, trace it with apitrace and
 # read its debugging information with gdb.
@@ -88,8 +88,10 @@ test-fresh:
 # to catch its use after free (its quarantine, 256 MB unless told); freeglut frees and allocates
 # its sphere's and torus's arrays, some 70 KB, every frame, so a quarantine that large churns
 # for minutes and the suite's test of memory that stays flat would weigh ASan's bookkeeping.
-# 16 MB still holds the memory freed over the last two hundred frames and more.
-GL_DRIVER    := $$(ls /usr/lib/*/dri/swrast_dri.so /usr/lib/dri/swrast_dri.so 2>/dev/null | head -n 1)
+# 16 MB still holds the memory freed over the last two hundred frames and more. The driver is
+# the one of the compiler's own architecture, since a machine may hold other architectures'
+# libraries too; on Mesa 25 it is a small loader of libgallium, which it keeps mapped.
+GL_DRIVER    := $$(ls /usr/lib/$$(g++ -print-multiarch)/dri/swrast_dri.so /usr/lib/dri/swrast_dri.so 2>/dev/null | head -n 1)
 SANITIZE_ENV := ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=1:quarantine_size_mb=16 \
                 TEZMO_TEST_PRELOAD=$(GL_DRIVER) \
                 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \

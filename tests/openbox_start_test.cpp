@@ -73,11 +73,22 @@ TEST(StartedAsOpenboxStarts, ShowsNothingUntilOpenboxIsWokenByAClick)
     const std::string started = std::string(folder) + "/started";  // openbox runs its --startup when done
     ASSERT_TRUE(launchWindowManager("openbox", {"--startup", "touch " + started},
                                     {"FONTCONFIG_FILE=" + coldFontSettings(folder)}));
+    // openbox loads its fonts in a few tenths of a second, which the program's own start can
+    // outlast (on a busy machine, or built with the sanitizers). So openbox is held where it
+    // claimed the screen until the program has asked for its window to be mapped, as if its
+    // fonts took that long.
+    ASSERT_TRUE(watchMapRequests()) << "the X server will not record requests";
+    holdWindowManager();
     Session session(launch({}, nullptr), 0.0);  // at once, and no waiting for its window yet
     session.patience = patience;
 
     Window early = 0;
-    ASSERT_TRUE(waitUntil([&] { return (early = topLevelNamed("TEZMO")) != 0; }, patience)) << "no window made";
+    const bool made = waitUntil([&] { return (early = topLevelNamed("TEZMO")) != 0; }, patience);
+    const bool mapped = made && waitUntil([&] { return mapRequested(early); }, patience);
+    releaseWindowManager();
+    stopWatchingMapRequests();
+    ASSERT_TRUE(made) << "no window made";
+    ASSERT_TRUE(mapped) << "the program never asked for its window to be shown";
     ASSERT_TRUE(waitUntil([&] { return fileExists(started); }, patience)) << "openbox never finished starting";
     EXPECT_FALSE(waitUntil([&] { return isViewable(early); }, 1.0))
         << "openbox showed a window mapped while it was starting";

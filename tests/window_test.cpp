@@ -91,9 +91,13 @@ constexpr int menuEntries = 3;
 
 // ---- The tests ------------------------------------------------------------------------------
 
+// The program writes none of its own files, anywhere: every file call it makes, in any thread,
+// is watched, not only its folders. The GL driver's shader cache is the driver's, and its user's
+// to move or turn off: turned off here, as a user may, so that whatever is written is the program's.
 TEST_F(RealWindow, OpensTitledAtTheCornerAndEndsOnEscapeSayingNothing)
 {
-    Session session({"--no-such-option", "stray-word"}, nullptr);  // not even the probe
+    Session session(launchWatchingFiles({"--no-such-option", "stray-word"}, {"MESA_SHADER_CACHE_DISABLE=true"}),
+                    patience);  // not even the probe
     ASSERT_NE(session.window, 0u) << "no window titled TEZMO";
     // The window, with a window manager's frame where there is one, starts at the screen's corner.
     const Geometry geometry = geometryOf(session.window);
@@ -106,8 +110,12 @@ TEST_F(RealWindow, OpensTitledAtTheCornerAndEndsOnEscapeSayingNothing)
 
     ASSERT_TRUE(session.pressKey("Escape"));
     checkEndedSilently(session);
-    EXPECT_TRUE(filesIn(session.program.folder + "/work").empty()) << "created a file";
-    EXPECT_TRUE(filesIn(session.program.folder + "/home").empty()) << "created a file";
+    std::vector<std::string> writes;
+    EXPECT_TRUE(fileWrites(session.program, writes)) << "strace saw no start of the program";
+    for (const std::string& write : writes)
+        ADD_FAILURE() << "wrote a file: " << write;
+    EXPECT_TRUE(filesIn(session.program.folder + "/work").empty()) << "created a file in its folder";
+    EXPECT_TRUE(filesIn(session.program.folder + "/home").empty()) << "created a file in its home";
 }
 
 TEST_F(RealWindow, FirstFrameShowsEachBodyWhereItsPositionProjects)

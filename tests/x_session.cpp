@@ -2,7 +2,9 @@
 #include "x_session.h"
 
 #include <X11/Xatom.h>
+#include <X11/Xproto.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/record.h>
 #include <dirent.h>
 #include <fcntl.h>
 #include <ftw.h>
@@ -13,7 +15,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <iterator>
+#include <set>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -198,10 +203,82 @@ Geometry frameExtents(Window window)
     return extents;
 }
 
+namespace {
+
+// RECORD delivers what it records on a connection of its own.
+Display* recordingDisplay = nullptr;
+XRecordContext mapRecording = 0;
+std::set<Window> windowsAskedToMap;
+
+void noteMapRequest(XPointer, XRecordInterceptData* recorded)
+{
+    if (recorded->category == XRecordFromClient && recorded->data_len * 4 >= sz_xResourceReq) {
+        const auto* request = reinterpret_cast<const xResourceReq*>(recorded->data);
+        if (request->reqType == X_MapWindow)
+            windowsAskedToMap.insert(request->id);
+    }
+    XRecordFreeData(recorded);
+}
+
+}  // namespace
+
+bool watchMapRequests()
+{
+    int major = 0, minor = 0;
+    if (!display || !XRecordQueryVersion(display, &major, &minor))
+        return false;
+    recordingDisplay = XOpenDisplay(DisplayString(display));
+    XRecordRange* range = XRecordAllocRange();
+    if (!recordingDisplay || !range)
+        return false;
+    range->core_requests.first = range->core_requests.last = X_MapWindow;
+    XRecordClientSpec clients = XRecordAllClients;
+    mapRecording = XRecordCreateContext(display, 0, &clients, 1, &range, 1);
+    XFree(range);
+    XSync(display, False);
+    windowsAskedToMap.clear();
+    return mapRecording && XRecordEnableContextAsync(recordingDisplay, mapRecording, noteMapRequest, nullptr);
+}
+
+bool mapRequested(Window window)
+{
+    if (recordingDisplay)
+        XRecordProcessReplies(recordingDisplay);
+    return windowsAskedToMap.count(window) > 0;
+}
+
+void stopWatchingMapRequests()
+{
+    if (mapRecording) {
+        XRecordDisableContext(display, mapRecording);
+        XRecordFreeContext(display, mapRecording);
+        XSync(display, False);
+    }
+    if (recordingDisplay)
+        XCloseDisplay(recordingDisplay);
+    recordingDisplay = nullptr;
+    mapRecording = 0;
+}
+
+void holdWindowManager()
+{
+    if (windowManagerPid > 0) {
+        kill(windowManagerPid, SIGSTOP);
+        waitpid(windowManagerPid, nullptr, WUNTRACED);
+    }
+}
+
+void releaseWindowManager()
+{
+    if (windowManagerPid > 0)
+        kill(windowManagerPid, SIGCONT);
+}
+
 void stopPrivateXServer()
 {
     if (windowManagerPid > 0) {
         kill(windowManagerPid, SIGTERM);
+        kill(windowManagerPid, SIGCONT);  // a window manager held still acts on it only once let go
         waitpid(windowManagerPid, nullptr, 0);
     }
     windowManagerPid = -1;
@@ -223,8 +300,17 @@ Program launch(const std::vector<std::string>& arguments, const char* probeScrip
     return launchProgram(TEZMO_PROGRAM, arguments, probeScript, environment);
 }
 
-Program launchProgram(const std::string& path, const std::vector<std::string>& arguments,
-                      const char* probeScript, const std::vector<std::string>& environment)
+namespace {
+
+// strace's record of a watched program's file calls, in its folder.
+const char* const filesTrace = "/files-trace";
+
+// The program at `path` in a fresh folder; watching its files, run under strace, which hands it
+// the program's preloads rather than loading them itself: every thread and child (-f), whole
+// paths (-s), descriptors shown as the files they are (-y), and the program stopped only at the
+// calls watched (--seccomp-bpf).
+Program start(const std::string& path, const std::vector<std::string>& arguments, const char* probeScript,
+              const std::vector<std::string>& environment, bool watchFiles)
 {
     Program program;
     program.folder = freshFolder();
@@ -242,25 +328,110 @@ Program launchProgram(const std::string& path, const std::vector<std::string>& a
         redirect(STDOUT_FILENO, program.folder + "/stdout");
         redirect(STDERR_FILENO, program.folder + "/stderr");
         setenv("HOME", home.c_str(), 1);
+        std::vector<std::string> words;
+        if (watchFiles)
+            words = {"strace", "-f", "-qq", "-s", "4096", "-y", "--seccomp-bpf", "-e", "trace=%file",
+                     "-o", program.folder + filesTrace};
         // TEZMO_TEST_PRELOAD names libraries to load into the program alone, not into the
         // suite or the X tools: the sanitizer run keeps the GL driver loaded with it, so that
         // the driver's own leaks are still known by its name when the leak check runs at exit.
         std::string preload = probeScript ? FRAME_PROBE_LIBRARY : "";
         if (const char* extra = std::getenv("TEZMO_TEST_PRELOAD"))
             preload += std::string(preload.empty() ? "" : ":") + extra;
-        if (!preload.empty())
+        if (!preload.empty() && watchFiles)
+            words.insert(words.end(), {"-E", "LD_PRELOAD=" + preload});
+        else if (!preload.empty())
             setenv("LD_PRELOAD", preload.c_str(), 1);
         if (probeScript) {
             setenv("FRAME_PROBE_DIR", program.probeFolder().c_str(), 1);
             setenv("FRAME_PROBE_SCRIPT", probeScript, 1);
         }
         setSettings(environment);
-        std::vector<std::string> words = {path};
+        if (watchFiles)
+            words.push_back("--");
+        words.push_back(path);
         words.insert(words.end(), arguments.begin(), arguments.end());
-        execv(path.c_str(), argvOf(words).data());
+        execvp(words[0].c_str(), argvOf(words).data());
         _exit(127);
     }
     return program;
+}
+
+// The calls that change the file system whatever their arguments; those that open a file, which
+// change it when told to create or empty it, and may when told to write to it: an open to write
+// to a file that is not there, or to a device (which the GL driver tries), touches no file.
+const char* const changingCalls[] = {"creat", "mkdir", "mkdirat", "mknod", "mknodat", "rename", "renameat",
+                                     "renameat2", "link", "linkat", "symlink", "symlinkat", "unlink",
+                                     "unlinkat", "rmdir", "truncate"};
+const char* const openingCalls[] = {"open", "openat", "openat2"};
+const char* const creatingFlags[] = {"O_CREAT", "O_TRUNC", "O_TMPFILE"};
+const char* const writingFlags[] = {"O_WRONLY", "O_RDWR"};
+
+// The file a call names, from strace's line: its first quoted path, joined to the folder its
+// directory descriptor names (strace -y shows it as 3</folder>) or to the work folder.
+std::string pathOfCall(const std::string& line, const std::string& workFolder)
+{
+    const std::size_t open = line.find('(');
+    const std::size_t quote = line.find('"', open);
+    if (open == std::string::npos || quote == std::string::npos)
+        return "";
+    const std::string path = line.substr(quote + 1, line.find('"', quote + 1) - quote - 1);
+    if (!path.empty() && path[0] == '/')
+        return path;
+    const std::size_t folderStart = line.find('<', open);
+    if (folderStart != std::string::npos && folderStart < quote)
+        return line.substr(folderStart + 1, line.find('>', folderStart) - folderStart - 1) + "/" + path;
+    return workFolder + "/" + path;
+}
+
+bool isDevice(const std::string& path)
+{
+    struct stat status;
+    return stat(path.c_str(), &status) == 0 && (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode));
+}
+
+}  // namespace
+
+Program launchProgram(const std::string& path, const std::vector<std::string>& arguments,
+                      const char* probeScript, const std::vector<std::string>& environment)
+{
+    return start(path, arguments, probeScript, environment, false);
+}
+
+Program launchWatchingFiles(const std::vector<std::string>& arguments, const std::vector<std::string>& environment)
+{
+    // LeakSanitizer cannot check for leaks under a tracer and fails instead: a program built
+    // with the sanitizers leaves that check, when watched, to the tests that run it unwatched.
+    const char* sanitizerOptions = std::getenv("ASAN_OPTIONS");
+    std::vector<std::string> settings = environment;
+    settings.push_back(std::string("ASAN_OPTIONS=") + (sanitizerOptions ? sanitizerOptions : "") + ":detect_leaks=0");
+    return start(TEZMO_PROGRAM, arguments, nullptr, settings, true);
+}
+
+bool fileWrites(const Program& program, std::vector<std::string>& writes)
+{
+    std::ifstream trace(program.folder + filesTrace);
+    bool started = false;
+    for (std::string line; std::getline(trace, line);) {
+        // "PID call(arguments) = result", or the start of a call another thread interrupted,
+        // whose arguments it already holds; "PID <... call resumed>" lines hold only the rest.
+        std::istringstream words(line);
+        std::string pid, call;
+        words >> pid;
+        std::getline(words >> std::ws, call, '(');
+        if (call == "execve" && line.find(std::string("\"") + TEZMO_PROGRAM + "\"") != std::string::npos)
+            started = true;
+        const auto named = [&](const char* name) { return call == name; };
+        const auto flagged = [&](const char* flag) { return line.find(flag) != std::string::npos; };
+        const bool opens = std::any_of(std::begin(openingCalls), std::end(openingCalls), named);
+        const bool opensToWrite = opens && std::any_of(std::begin(writingFlags), std::end(writingFlags), flagged) &&
+                                  line.find("= -1 ENOENT") == std::string::npos &&
+                                  !isDevice(pathOfCall(line, program.folder + "/work"));
+        if (std::any_of(std::begin(changingCalls), std::end(changingCalls), named) || opensToWrite ||
+            (opens && std::any_of(std::begin(creatingFlags), std::end(creatingFlags), flagged)))
+            writes.push_back(line);
+    }
+    return started;
 }
 
 int waitForExit(Program& program, double seconds)

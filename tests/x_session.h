@@ -39,6 +39,16 @@ bool startWindowManager(const std::string& command);
 // starting, and a window mapped in between may not be shown.
 bool launchWindowManager(const std::string& command, const std::vector<std::string>& arguments = {},
                          const std::vector<std::string>& environment = {});
+// Stops the window manager just where it is, until it is let go again, as a window manager busy
+// with its start-up for as long as a test needs.
+void holdWindowManager();
+void releaseWindowManager();
+// From watchMapRequests on, notes each window a client asks the X server to map (its MapWindow
+// requests, through the RECORD extension): a request a window manager has not acted on shows
+// nowhere else. False if the server will not record.
+bool watchMapRequests();
+bool mapRequested(Window window);
+void stopWatchingMapRequests();
 // True while a window manager has claimed the screen (_NET_SUPPORTING_WM_CHECK).
 bool windowManagerRunning();
 // Maps a throwaway window, anew whenever it goes unframed for a while, until the window manager (or a
@@ -61,6 +71,14 @@ Program launch(const std::vector<std::string>& arguments = {}, const char* probe
 // The same for another program.
 Program launchProgram(const std::string& path, const std::vector<std::string>& arguments,
                       const char* probeScript, const std::vector<std::string>& environment = {});
+// The real program, without the probe, run under strace, which writes down every call it makes,
+// in any of its threads or processes, that names a file: for fileWrites once it has ended.
+Program launchWatchingFiles(const std::vector<std::string>& arguments,
+                            const std::vector<std::string>& environment = {});
+// Each attempt the watched program made to create, write, truncate, rename, link or remove a
+// file anywhere, successful or not, as strace wrote the call down; devices are not files.
+// False if strace's record is missing or does not show the program started.
+bool fileWrites(const Program& program, std::vector<std::string>& writes);
 
 // The exit status, 128 + the signal for a killed process, or -1 if it is still running.
 int waitForExit(Program& program, double seconds);
