@@ -66,12 +66,20 @@ fresh_debian_make() {
     [ -n "$mirror" ] || fresh_debian_fail "no Debian mirror in this machine's package sources"
 
     fresh_root=$(mktemp -d /var/tmp/tezmo-debian-XXXXXX)
+    chmod 755 "$fresh_root"  # a system's root, which its own unprivileged users (apt's) can enter
     trap fresh_debian_cleanup EXIT
     trap 'exit 130' INT TERM
     echo "making a fresh Debian $fresh_suite for $fresh_arch with debootstrap"
     debootstrap --variant=minbase --arch="$fresh_arch" "$fresh_suite" "$fresh_root" "$mirror" >"$fresh_root.log" 2>&1 ||
         fresh_debian_fail "debootstrap failed"
     fresh_debian_mount proc proc /proc
+    # The certificate authorities this machine's administrator added to its own (a network that
+    # inspects its TLS traffic has one): a person's new system on the same network is given them
+    # too. Debian's ca-certificates takes them in when it is installed there.
+    if [ -d /usr/local/share/ca-certificates ]; then
+        mkdir -p "$fresh_root/usr/local/share/ca-certificates"
+        cp -R /usr/local/share/ca-certificates/. "$fresh_root/usr/local/share/ca-certificates/"
+    fi
     # The release's own package sources, its updates and security updates included (unstable has
     # neither), from the same mirrors. A mirror may serve unstable as it stood some weeks ago,
     # under a Release file past its Valid-Until date; unstable is the one taken that way.
