@@ -25,7 +25,7 @@ TOOLCHAIN        := $(CURDIR)/cmake/mingw-w64-x86_64.cmake
 # xz to pack the source, and the checks of what it holds; trying it out needs a fresh Debian
 # system to install it into (where its autopkgtest installs what it needs), reprotest to build
 # it twice, and devscripts for uscan's repacking of the release's tarball.
-PACKAGE_PACKAGES := $(BUILD_PACKAGES) libgtest-dev build-essential debhelper dpkg-dev git xz-utils \
+PACKAGE_PACKAGES := $(BUILD_PACKAGES) libgtest-dev libxtst-dev build-essential debhelper dpkg-dev git xz-utils \
                     lintian desktop-file-utils appstream
 TRY_PACKAGES     := $(PACKAGE_PACKAGES) debootstrap reprotest disorderfs faketime devscripts
 # `make test` as a new user meets it, in a fresh Debian system of its own.
