@@ -213,6 +213,7 @@ test-web: web
 	@tools/ensure-packages $(TEST_WEB_PACKAGES)
 	@$(EMSCRIPTEN_ENV) cmake --build $(WEB_BUILD) -j $(JOBS) --target lighting_cases
 	@$(BUILD_ALL)
+	@/usr/bin/python3 tests/web/emscripten_notices_test.py .
 	@for engine in $(WEB_ENGINES); do \
 	     /usr/bin/python3 tests/web/test_page.py --engine $$engine build-web $(BUILD) $(WEB_BUILD) || exit 1; \
 	     /usr/bin/python3 tests/web/test_offline.py --engine $$engine build-web $(BUILD) $(WEB_BUILD) || exit 1; \
