@@ -91,6 +91,19 @@ STEPPING = """
 })();
 """
 
+# Read in a frame callback after the page's own, before the frame is shown: the share of the
+# picture's pixels that are lit.
+LIT_SHARE = """
+return new Promise(done => requestAnimationFrame(() => {
+  const canvas = document.getElementById('canvas'), gl = canvas.getContext('webgl');
+  const pixels = new Uint8Array(4 * canvas.width * canvas.height);
+  gl.readPixels(0, 0, canvas.width, canvas.height, gl.RGBA, gl.UNSIGNED_BYTE, pixels);
+  let lit = 0;
+  for (let i = 0; i < pixels.length; i += 4) if (pixels[i] + pixels[i + 1] + pixels[i + 2] > 30) ++lit;
+  done(lit / (canvas.width * canvas.height));
+}));
+"""
+
 
 class Picture:
     """RGB rows from the top."""

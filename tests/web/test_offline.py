@@ -63,18 +63,6 @@ return navigator.serviceWorker.getRegistration().then(registration => registrati
   active: registration.active ? registration.active.state : null} : null);
 """
 
-# Read in a frame callback after the page's own, before the frame is shown: the share of lit pixels.
-DRAWN = """
-return new Promise(done => requestAnimationFrame(() => {
-  const canvas = document.getElementById('canvas'), gl = canvas.getContext('webgl');
-  const pixels = new Uint8Array(4 * canvas.width * canvas.height);
-  gl.readPixels(0, 0, canvas.width, canvas.height, gl.RGBA, gl.UNSIGNED_BYTE, pixels);
-  let lit = 0;
-  for (let i = 0; i < pixels.length; i += 4) if (pixels[i] + pixels[i + 1] + pixels[i + 2] > 30) ++lit;
-  done(lit / (canvas.width * canvas.height));
-}));
-"""
-
 # Text files marked as another release's, each in its own kind of comment.
 MARKS = {"index.html": "<!-- %s -->\n", "page.css": "/* %s */\n", "page.js": "// %s\n", "tezmo.js": "\n// %s\n"}
 
@@ -294,7 +282,7 @@ class Offline(AsAnApp):
                     self.assertGreaterEqual(share, SAME, "frame %d: %.4f of the pixels within %d levels"
                                             % (frame, share, LEVELS))
         else:
-            self.assertGreater(browser.execute_script(DRAWN), 0.01, "nothing drawn")
+            self.assertGreater(browser.execute_script(page_harness.LIT_SHARE), 0.01, "nothing drawn")
         self.assert_console_empty(browser)
 
     def test_it_draws_offline_after_the_browser_is_started_again(self):
@@ -312,7 +300,7 @@ class Offline(AsAnApp):
         self.addCleanup(browser.quit)
         self.go_offline(browser)
         self.open_page(browser)
-        self.assertGreater(browser.execute_script(DRAWN), 0.01, "nothing drawn")
+        self.assertGreater(browser.execute_script(page_harness.LIT_SHARE), 0.01, "nothing drawn")
         self.assert_console_empty(browser)
 
 
@@ -339,7 +327,7 @@ class ANewRelease(AsAnApp):
         self.assertTrue(self.started(browser), "the program did not start offline")
         files = digests(new)
         self.assertEqual(self.served(browser, files), files)
-        self.assertGreater(browser.execute_script(DRAWN), 0.01, "nothing drawn")
+        self.assertGreater(browser.execute_script(page_harness.LIT_SHARE), 0.01, "nothing drawn")
         self.assert_console_empty(browser)
 
     def test_a_failed_download_keeps_the_old_release(self):
@@ -399,7 +387,7 @@ class WithoutServiceWorkers(AsAnApp):
         browser.get(address)
         self.assertTrue(self.started(browser), "the program did not start")
         self.assertFalse(browser.execute_script("return !!navigator.serviceWorker"))
-        self.assertGreater(browser.execute_script(DRAWN), 0.01, "nothing drawn")
+        self.assertGreater(browser.execute_script(page_harness.LIT_SHARE), 0.01, "nothing drawn")
         self.assert_console_empty(browser)
 
 

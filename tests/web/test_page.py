@@ -785,17 +785,9 @@ class FromItsFolder(InEngine):
         browser = self.open_browser()
         browser.get("file://" + os.path.join(page_harness.PAGE, "index.html"))
         self.assertTrue(program_started(browser), "the program did not start")
-        # Read in a frame callback after the page's own, before the frame is shown.
-        started, message, lit = browser.execute_script("""
-            return new Promise(done => requestAnimationFrame(() => {
-              const canvas = document.getElementById('canvas'), gl = canvas.getContext('webgl');
-              const pixels = new Uint8Array(4 * canvas.width * canvas.height);
-              gl.readPixels(0, 0, canvas.width, canvas.height, gl.RGBA, gl.UNSIGNED_BYTE, pixels);
-              let lit = 0;
-              for (let i = 0; i < pixels.length; i += 4) if (pixels[i] + pixels[i + 1] + pixels[i + 2] > 30) ++lit;
-              const message = document.getElementById('message');
-              done([location.protocol, message.textContent, lit / (canvas.width * canvas.height)]);
-            }));""")
+        lit = browser.execute_script(page_harness.LIT_SHARE)
+        started, message = browser.execute_script(
+            "return [location.protocol, document.getElementById('message').textContent]")
         self.assertEqual((started, message), ("file:", ""))
         self.assertGreater(lit, 0.01, "nothing drawn")
         self.assert_quiet_console(browser)
