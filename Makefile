@@ -58,7 +58,7 @@ WEB_PORT      ?= 8000
 RELEASE_PACKAGES := $(PACKAGE_PACKAGES) $(WINDOWS_PACKAGES) $(WEB_PACKAGES) git python3
 
 .PHONY: run build test test-fresh sanitize bench pictures windows test-windows package package-arm64 \
-        test-package test-arm64 web serve-web test-web release test-release clean
+        test-package test-arm64 web serve-web test-web release test-release list-packages clean
 
 # The display is looked for first, before anything is installed or built.
 run:
@@ -246,6 +246,10 @@ test-release:
 	@tools/ensure-packages $(RELEASE_PACKAGES) $(WINE_PACKAGES)
 	@$(BUILD_ALL)
 	@tools/release/check-release $(BUILD)
+
+# Every list of packages above, one a line: what to install by hand, or to remove again.
+list-packages:
+	@$(foreach list,$(sort $(filter %_PACKAGES,$(.VARIABLES))),echo "$(list): $(sort $($(list)))";)
 
 clean:
 	rm -rf $(BUILD) $(SANITIZE) $(WINDOWS) $(PACKAGE) $(PACKAGE_ARM64) $(WEB_BUILD) $(WEB_PAGE) build-bench build-lighthouse build-release dist
