@@ -10,9 +10,12 @@ PACKAGE  := build-package
 JOBS     := $(shell nproc 2>/dev/null || echo 2)
 
 # What building needs, what the tests need on top, and what the benchmark needs on top of that.
-BUILD_PACKAGES := cmake g++ make libglut-dev libglu1-mesa-dev libgl-dev libx11-dev zlib1g-dev
-TEST_PACKAGES  := $(BUILD_PACKAGES) libgtest-dev libxtst-dev xvfb xdotool openbox weston xwayland \
-                  libgl1-mesa-dri python3-pil strace
+# The libraries and CMake are what debian/control's Build-Depends name, read from there: without
+# the tests' own (the nocheck profile) for the program alone, all of them for the tests.
+BUILD_DEPENDS   = $(shell tools/debian/build-depends $(1))
+BUILD_PACKAGES := g++ make $(call BUILD_DEPENDS,nocheck)
+TEST_PACKAGES  := $(sort $(BUILD_PACKAGES) $(call BUILD_DEPENDS) xvfb xdotool openbox weston xwayland \
+                  libgl1-mesa-dri python3-pil strace)
 BENCH_PACKAGES := $(TEST_PACKAGES) libbenchmark-dev
 # The Windows build: Debian's mingw-w64; its tests run it under wine, trace it with apitrace and
 # read its debugging information with gdb.
@@ -21,11 +24,12 @@ WINDOWS_PACKAGES := cmake make python3 g++-mingw-w64-x86-64-win32 binutils-mingw
 WINE_PACKAGES    := $(TEST_PACKAGES) $(WINDOWS_PACKAGES) wine wine64 apitrace icoutils gdb
 TOOLCHAIN        := $(CURDIR)/cmake/mingw-w64-x86_64.cmake
 # The Debian package: what debian/control's Build-Depends name, build-essential (which every
-# package's build needs, and which dpkg-buildpackage checks from Debian 13 on), debhelper, git and
-# xz to pack the source, and the checks of what it holds; trying it out needs a fresh Debian
-# system to install it into (where its autopkgtest installs what it needs), reprotest to build
-# it twice, and devscripts for uscan's repacking of the release's tarball.
-PACKAGE_PACKAGES := $(BUILD_PACKAGES) libgtest-dev libxtst-dev build-essential debhelper dpkg-dev git xz-utils \
+# package's build needs, and which dpkg-buildpackage checks from Debian 13 on), debhelper (whose
+# compatibility level Build-Depends names), git and xz to pack the source, and the checks of
+# what it holds; trying it out needs a fresh Debian system to install it into (where its
+# autopkgtest installs what it needs), reprotest to build it twice, and devscripts for uscan's
+# repacking of the release's tarball.
+PACKAGE_PACKAGES := $(call BUILD_DEPENDS) build-essential debhelper dpkg-dev git xz-utils \
                     lintian desktop-file-utils appstream
 TRY_PACKAGES     := $(PACKAGE_PACKAGES) debootstrap reprotest disorderfs faketime devscripts
 # `make test` as a new user meets it, in a fresh Debian system of its own.
@@ -54,10 +58,12 @@ WEB_PORT      ?= 8000
 RELEASE_PACKAGES := $(PACKAGE_PACKAGES) $(WINDOWS_PACKAGES) $(WEB_PACKAGES) git python3
 
 .PHONY: run build test test-fresh sanitize bench pictures windows test-windows package package-arm64 \
-        test-package test-arm64 web serve-web test-web release test-release clean
+        test-package test-arm64 web serve-web test-web release test-release list-packages clean
 
-run: build
-	@if [ -z "$$DISPLAY" ]; then echo "make run: no display (DISPLAY is not set)"; exit 1; fi
+# The display is looked for first, before anything is installed or built.
+run:
+	@if [ -z "$$DISPLAY" ]; then echo "make run: no display (DISPLAY is not set)" >&2; exit 1; fi
+	@$(MAKE) build
 	@echo "make run: starting $(BUILD)/tezmo; Escape ends it, the right mouse button opens its menu"
 	@./$(BUILD)/tezmo
 
@@ -118,7 +124,7 @@ bench: windows web
 	@echo
 	@./$(BUILD)/bench/wine_bench
 	@echo
-	@/usr/bin/python3 bench/web_bench.py build-web build-bench/node_modules/three
+	@/usr/bin/python3 bench/web_bench.py $(WEB_PAGE) build-bench/node_modules/three
 	@echo
 	@./$(BUILD)/bench/motion_bench
 
@@ -188,7 +194,7 @@ test-arm64:
 	@grep -E '^[0-9]+% tests passed' $(PACKAGE_ARM64)/build.log
 	@TEZMO_DEBIAN=$(DEBIAN) TEZMO_ARCH=arm64 tools/fresh-debian/try-package $(PACKAGE_ARM64)
 
-# build-web/: the page, its program and its notices, ready for any static web server.
+# The page, in WEB_PAGE's folder: its page, its program and its notices, ready for any static web server.
 web:
 	@tools/ensure-packages $(WEB_PACKAGES)
 	@tools/fetch-freeglut-source $(WEB_BUILD)/freeglut-source
@@ -200,7 +206,7 @@ web:
 # The page on this machine alone: http://127.0.0.1:$(WEB_PORT)/
 serve-web: web
 	@echo "TEZMO's page: http://127.0.0.1:$(WEB_PORT)/ (Ctrl+C ends the server)"
-	@/usr/bin/python3 -m http.server --bind 127.0.0.1 --directory build-web $(WEB_PORT)
+	@/usr/bin/python3 -m http.server --bind 127.0.0.1 --directory $(WEB_PAGE) $(WEB_PORT)
 
 # The page with real input, against the Linux build's frames, and its lighting case by case, then
 # as an app, installed and offline, in three engines: headless Chromium on SwiftShader, Firefox
@@ -215,27 +221,35 @@ test-web: web
 	@$(BUILD_ALL)
 	@/usr/bin/python3 tests/web/emscripten_notices_test.py .
 	@for engine in $(WEB_ENGINES); do \
-	     /usr/bin/python3 tests/web/test_page.py --engine $$engine build-web $(BUILD) $(WEB_BUILD) || exit 1; \
-	     /usr/bin/python3 tests/web/test_offline.py --engine $$engine build-web $(BUILD) $(WEB_BUILD) || exit 1; \
+	     /usr/bin/python3 tests/web/test_page.py --engine $$engine $(WEB_PAGE) $(BUILD) $(WEB_BUILD) || exit 1; \
+	     /usr/bin/python3 tests/web/test_offline.py --engine $$engine $(WEB_PAGE) $(BUILD) $(WEB_BUILD) || exit 1; \
 	 done
 	@command -v npm >/dev/null || tools/ensure-packages npm
 	@[ -f build-lighthouse/node_modules/lighthouse/package.json ] || \
 	 npm install --prefix build-lighthouse --no-save --no-audit --no-fund --silent lighthouse@$(LIGHTHOUSE_VERSION)
-	@/usr/bin/python3 tests/web/lighthouse_scores.py build-web build-lighthouse/node_modules/.bin/lighthouse
+	@/usr/bin/python3 tests/web/lighthouse_scores.py $(WEB_PAGE) build-lighthouse/node_modules/.bin/lighthouse
 
 # dist/: the Debian packages (this machine's and arm64's) and their source package, the Windows
 # zip and its debugging information's zip, the web zip, the source and SHA256SUMS, made from the
 # last commit of a clean work tree, the same bytes every time.
+# Made on Debian 12 alone (tools/release/check-debian-12 says why), refused elsewhere before
+# anything is installed.
 release:
+	@tools/release/check-debian-12
 	@tools/ensure-packages $(RELEASE_PACKAGES)
 	@tools/release/make-release
 
 # Two releases from two clones in other folders, at other times, must be equal; the Windows zip,
 # unpacked, must run under wine.
 test-release:
+	@tools/release/check-debian-12
 	@tools/ensure-packages $(RELEASE_PACKAGES) $(WINE_PACKAGES)
 	@$(BUILD_ALL)
 	@tools/release/check-release $(BUILD)
 
+# Every list of packages above, one a line: what to install by hand, or to remove again.
+list-packages:
+	@$(foreach list,$(sort $(filter %_PACKAGES,$(.VARIABLES))),echo "$(list): $(sort $($(list)))";)
+
 clean:
-	rm -rf $(BUILD) $(SANITIZE) $(WINDOWS) $(PACKAGE) $(PACKAGE_ARM64) $(WEB_BUILD) build-web build-bench build-lighthouse build-release dist
+	rm -rf $(BUILD) $(SANITIZE) $(WINDOWS) $(PACKAGE) $(PACKAGE_ARM64) $(WEB_BUILD) $(WEB_PAGE) build-bench build-lighthouse build-release dist
