@@ -41,11 +41,38 @@ int entryUnderPointer(const Geometry& box)
     return (y - box.y) * menuEntries / box.height;
 }
 
+// The server of runOnPrivateXServer.
+class PrivateXServer : public ::testing::Environment {
+public:
+    explicit PrivateXServer(std::string windowManager) : windowManager(std::move(windowManager)) {}
+    void SetUp() override { ready = startPrivateXServer() && startWindowManager(windowManager); }
+    void TearDown() override { stopPrivateXServer(); }
+
+    const std::string windowManager;
+    bool ready = false;
+};
+
+PrivateXServer* privateXServer = nullptr;
+
 }  // namespace
+
+bool runOnPrivateXServer(const std::string& windowManager)
+{
+    privateXServer = new PrivateXServer(windowManager);
+    ::testing::AddGlobalTestEnvironment(privateXServer);  // which owns it from now on
+    return true;
+}
+
+void OnPrivateXServer::SetUp()
+{
+    ASSERT_TRUE(privateXServer) << "no private X server was asked for";
+    ASSERT_TRUE(privateXServer->ready) << "Xvfb" << (privateXServer->windowManager.empty() ? "" : " or ")
+                                       << privateXServer->windowManager << " would not start";
+}
 
 Session::Session(const std::vector<std::string>& arguments, const char* probeScript,
                  const std::vector<std::string>& environment)
-    : Session(launch(arguments, probeScript, environment), 20.0)
+    : Session(launch(arguments, probeScript, environment), ::patience)
 {
 }
 

@@ -2,11 +2,25 @@
 // with the few things a test does to it as a person would.
 #pragma once
 
+#include <gtest/gtest.h>  // ahead of Xlib, whose None would clash with it
+
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "x_session.h"
+
+// One private X server for the whole of a test program, started before its first test and
+// stopped after its last, with the window manager `windowManager` framing new windows on it
+// (none if it is empty). Called once, at namespace scope, where gtest's environments are added.
+bool runOnPrivateXServer(const std::string& windowManager = "");
+
+// A test on that server. A server that would not start fails every test rather than skipping
+// it: a suite that quietly tests nothing must not look green.
+class OnPrivateXServer : public ::testing::Test {
+protected:
+    void SetUp() override;
+};
 
 // How a person picks an entry of the pop-up menu: pressing the right button, dragging onto the
 // entry and letting go; or clicking to open the menu and clicking the entry. Under a window
@@ -16,7 +30,7 @@ enum class MenuWay { pressDragRelease, clickThenClick };
 struct Session {
     Program program;
     Window window = 0;
-    double patience = 20.0;  // seconds any one condition may take to come true
+    double patience = ::patience;  // seconds any one condition may take to come true
 
     // The real program with these arguments; a probe script (even an empty one) preloads the
     // frame probe.

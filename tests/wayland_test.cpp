@@ -23,8 +23,6 @@
 
 namespace {
 
-constexpr double patience = 20.0;  // seconds any one condition may take to come true
-
 // Xvfb, weston on it with Xwayland, and this process connected to Xwayland. `xvfbDisplay` is
 // the Xvfb underneath, for pictures made without Wayland to set against.
 class WestonWithXwayland : public ::testing::Environment {

@@ -20,22 +20,9 @@
 
 namespace {
 
-constexpr double patience = 20.0;  // seconds any one condition may take to come true
+const bool onXServer = runOnPrivateXServer();  // openbox is started by the last test
 
-class PrivateXServer : public ::testing::Environment {
-public:
-    void SetUp() override { ready = startPrivateXServer(); }
-    void TearDown() override { stopPrivateXServer(); }
-
-    bool ready = false;
-};
-
-auto* const xServer = static_cast<PrivateXServer*>(::testing::AddGlobalTestEnvironment(new PrivateXServer));
-
-class WindowNames : public ::testing::Test {
-protected:
-    void SetUp() override { ASSERT_TRUE(xServer->ready) << "Xvfb would not start"; }
-};
+class WindowNames : public OnPrivateXServer {};
 
 // A connection of its own that takes the part of a window manager: it redirects the root's
 // children's map requests to itself, so a new window stays unshown until it maps it, and it
