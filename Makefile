@@ -11,7 +11,7 @@ JOBS     := $(shell nproc 2>/dev/null || echo 2)
 
 # What building needs, what the tests need on top, and what the benchmark needs on top of that.
 BUILD_PACKAGES := cmake g++ make libglut-dev libglu1-mesa-dev libgl-dev libx11-dev zlib1g-dev
-TEST_PACKAGES  := $(BUILD_PACKAGES) libgtest-dev libxtst-dev xvfb xdotool openbox weston xwayland \
+TEST_PACKAGES  := $(BUILD_PACKAGES) libgtest-dev libxtst-dev xvfb xdotool openbox icewm weston xwayland \
                   libgl1-mesa-dri python3-pil strace
 BENCH_PACKAGES := $(TEST_PACKAGES) libbenchmark-dev
 # The Windows build: Debian's mingw-w64; its tests run it under wine, trace it with apitrace and

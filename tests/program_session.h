@@ -67,6 +67,13 @@ Window findMenu(double seconds);
 // picture seen.
 bool lookAtMenu(Window menu, Image& shown, double seconds);
 
+// With gtest's checks: the menu's first opening shows its entries with the pointer left still, as
+// a person meets it in a fresh start of the program: a right click in the middle of the window
+// once the window shows the scene, and the menu read from the screen, this X server's or that of
+// `screen`, a server that shows this one's windows where they are (weston's, on the Xvfb beneath
+// Xwayland). The menu is closed again with a click beside it.
+void checkFirstMenuShowsItsEntries(Session& session, Display* screen = nullptr);
+
 // With gtest's checks: the program ended with status 0 and wrote nothing, out or err.
 void checkEndedSilently(Session& session);
 

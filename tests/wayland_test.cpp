@@ -178,6 +178,19 @@ TEST_F(ThroughXwayland, MenuSwitchesTheCameraAndExits)
     checkMenuSwitchesTheCameraAndExits(session, MenuWay::clickThenClick);
 }
 
+TEST_F(ThroughXwayland, FirstMenuShowsItsEntriesWithThePointerStillInEachOfThreeFreshStarts)
+{
+    for (int start = 1; start <= 3; ++start) {
+        SCOPED_TRACE("fresh start " + std::to_string(start));
+        Session session;
+        ASSERT_NE(session.window, 0u);
+        ASSERT_TRUE(placedByWeston(session.window)) << "weston never showed the window";
+        checkFirstMenuShowsItsEntries(session, wayland->underneath);  // on weston's screen
+        ASSERT_TRUE(session.pressKey("Escape"));
+        checkEndedSilently(session);
+    }
+}
+
 TEST_F(ThroughXwayland, NamesItsClassProcessAndIcon)
 {
     Session session;
