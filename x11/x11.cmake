@@ -1,6 +1,7 @@
-# The program's part on X11 (and Xwayland): its window's class, process and icon, and the menu's
-# first picture. The icon is packaging/icons' PNG files, built into the program as they are, so
-# the window shows the very pixels the desktop entry's icon has.
+# The program's part on X11 (and Xwayland): its window's class, process and icon, the menu's
+# first picture, and a start past a dead window manager's check window. The icon is
+# packaging/icons' PNG files, built into the program as they are, so the window shows the very
+# pixels the desktop entry's icon has.
 find_package(X11 REQUIRED)
 find_package(ZLIB REQUIRED)
 
@@ -19,10 +20,11 @@ add_custom_command(OUTPUT ${embedded}
     COMMENT "Building the window's icons into the program" VERBATIM)
 
 target_sources(tezmo PRIVATE ${x11}/window_identity.cpp ${x11}/window_icon.cpp ${embedded}
-                             ${x11}/menu_picture.cpp)
+                             ${x11}/menu_picture.cpp ${x11}/window_manager_check.cpp)
 target_include_directories(tezmo PRIVATE ${x11})
 target_link_libraries(tezmo PRIVATE X11::X11 ZLIB::ZLIB ${CMAKE_DL_LIBS})
-# Its XMapWindow and glXSwapBuffers stand in for Xlib's and GLX's in freeglut's calls, so they
-# must be in the program's dynamic symbol table whatever the linker would otherwise keep there.
+# Its XMapWindow, XGetWindowProperty and glXSwapBuffers stand in for Xlib's and GLX's in
+# freeglut's calls, so they must be in the program's dynamic symbol table whatever the linker
+# would otherwise keep there.
 target_link_options(tezmo PRIVATE -Wl,--export-dynamic-symbol=XMapWindow
-                    -Wl,--export-dynamic-symbol=glXSwapBuffers)
+                    -Wl,--export-dynamic-symbol=XGetWindowProperty -Wl,--export-dynamic-symbol=glXSwapBuffers)
