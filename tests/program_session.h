@@ -62,9 +62,9 @@ Window findMenu(double seconds);
 
 // Looks at an open menu until it shows all its entries, as a person does: one who finds it
 // empty, or half drawn, moves the pointer onto another entry and looks again. Lighting another
-// entry makes freeglut draw the menu anew, and its first picture of the menu can be lost (see
-// docs/linux-desktop.md). False if it has not shown them after `seconds`; `shown` is the last
-// picture seen.
+// entry makes freeglut draw the menu anew (see docs/linux-desktop.md on its first picture, which
+// checkFirstMenuShowsItsEntries tests). False if it has not shown them after `seconds`; `shown`
+// is the last picture seen.
 bool lookAtMenu(Window menu, Image& shown, double seconds);
 
 // With gtest's checks: the menu's first opening shows its entries with the pointer left still, as
