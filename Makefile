@@ -14,8 +14,8 @@ JOBS     := $(shell nproc 2>/dev/null || echo 2)
 # the tests' own (the nocheck profile) for the program alone, all of them for the tests.
 BUILD_DEPENDS   = $(shell tools/debian/build-depends $(1))
 BUILD_PACKAGES := g++ make $(call BUILD_DEPENDS,nocheck)
-TEST_PACKAGES  := $(sort $(BUILD_PACKAGES) $(call BUILD_DEPENDS) xvfb xdotool openbox weston xwayland \
-                  libgl1-mesa-dri python3-pil strace)
+TEST_PACKAGES  := $(sort $(BUILD_PACKAGES) $(call BUILD_DEPENDS) xvfb xdotool openbox icewm weston \
+                  xwayland libgl1-mesa-dri python3-pil strace)
 BENCH_PACKAGES := $(TEST_PACKAGES) libbenchmark-dev
 # The Windows build: Debian's mingw-w64; its tests run it under wine, trace it with apitrace and
 # read its debugging information with gdb.

@@ -18,34 +18,15 @@
 
 namespace {
 
-constexpr double patience = 20.0;  // seconds any one condition may take to come true
+const bool onXServer = runOnPrivateXServer("openbox");
 
-class PrivateDesktop : public ::testing::Environment {
-public:
-    void SetUp() override { ready = startPrivateXServer() && startWindowManager("openbox"); }
-    void TearDown() override { stopPrivateXServer(); }
-
-    bool ready = false;
-};
-
-auto* const desktop = static_cast<PrivateDesktop*>(::testing::AddGlobalTestEnvironment(new PrivateDesktop));
-
-class UnderOpenbox : public ::testing::Test {
-protected:
-    void SetUp() override { ASSERT_TRUE(desktop->ready) << "Xvfb or openbox would not start"; }
-};
+class UnderOpenbox : public OnPrivateXServer {};
 
 // The window manager's frame around a client: the client's parent below the root.
 Window frameOf(Window client)
 {
-    Window root = 0, parent = 0;
-    Window* children = nullptr;
-    unsigned int count = 0;
-    if (!XQueryTree(xDisplay(), client, &root, &parent, &children, &count))
-        return 0;
-    if (children)
-        XFree(children);
-    return parent == root ? client : parent;
+    const Window parent = parentOf(client);
+    return parent == DefaultRootWindow(xDisplay()) ? client : parent;
 }
 
 Geometry outerGeometry(Window window)

@@ -17,17 +17,9 @@
 
 namespace {
 
-constexpr double patience = 20.0;  // seconds any one condition may take to come true
+const bool onXServer = runOnPrivateXServer();  // openbox is started by the test
 
-class PrivateXServer : public ::testing::Environment {
-public:
-    void SetUp() override { ready = startPrivateXServer(); }
-    void TearDown() override { stopPrivateXServer(); }
-
-    bool ready = false;
-};
-
-auto* const xServer = static_cast<PrivateXServer*>(::testing::AddGlobalTestEnvironment(new PrivateXServer));
+class StartedAsOpenboxStarts : public OnPrivateXServer {};
 
 // The system's fonts and font settings, with a cache folder of their own that starts empty.
 std::string coldFontSettings(const std::string& folder)
@@ -48,26 +40,20 @@ std::string coldFontSettings(const std::string& folder)
 // A top-level window with this title, shown or not.
 Window topLevelNamed(const char* title)
 {
-    Window root = 0, parent = 0, found = 0;
-    Window* children = nullptr;
-    unsigned int count = 0;
-    if (XQueryTree(xDisplay(), DefaultRootWindow(xDisplay()), &root, &parent, &children, &count)) {
-        for (unsigned int i = 0; i < count && !found; ++i) {
-            char* name = nullptr;
-            if (XFetchName(xDisplay(), children[i], &name) && name) {
-                if (std::string(name) == title)
-                    found = children[i];
-                XFree(name);
-            }
+    for (Window child : childrenOf(DefaultRootWindow(xDisplay()))) {
+        char* name = nullptr;
+        if (XFetchName(xDisplay(), child, &name) && name) {
+            const bool same = std::string(name) == title;
+            XFree(name);
+            if (same)
+                return child;
         }
-        XFree(children);
     }
-    return found;
+    return 0;
 }
 
-TEST(StartedAsOpenboxStarts, ShowsNothingUntilOpenboxIsWokenByAClick)
+TEST_F(StartedAsOpenboxStarts, ShowsNothingUntilOpenboxIsWokenByAClick)
 {
-    ASSERT_TRUE(xServer->ready) << "Xvfb would not start";
     char folder[] = "/tmp/tezmo-openbox-XXXXXX";
     ASSERT_TRUE(mkdtemp(folder));
     const std::string started = std::string(folder) + "/started";  // openbox runs its --startup when done

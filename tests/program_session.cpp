@@ -41,11 +41,38 @@ int entryUnderPointer(const Geometry& box)
     return (y - box.y) * menuEntries / box.height;
 }
 
+// The server of runOnPrivateXServer.
+class PrivateXServer : public ::testing::Environment {
+public:
+    explicit PrivateXServer(std::string windowManager) : windowManager(std::move(windowManager)) {}
+    void SetUp() override { ready = startPrivateXServer() && startWindowManager(windowManager); }
+    void TearDown() override { stopPrivateXServer(); }
+
+    const std::string windowManager;
+    bool ready = false;
+};
+
+PrivateXServer* privateXServer = nullptr;
+
 }  // namespace
+
+bool runOnPrivateXServer(const std::string& windowManager)
+{
+    privateXServer = new PrivateXServer(windowManager);
+    ::testing::AddGlobalTestEnvironment(privateXServer);  // which owns it from now on
+    return true;
+}
+
+void OnPrivateXServer::SetUp()
+{
+    ASSERT_TRUE(privateXServer) << "no private X server was asked for";
+    ASSERT_TRUE(privateXServer->ready) << "Xvfb" << (privateXServer->windowManager.empty() ? "" : " or ")
+                                       << privateXServer->windowManager << " would not start";
+}
 
 Session::Session(const std::vector<std::string>& arguments, const char* probeScript,
                  const std::vector<std::string>& environment)
-    : Session(launch(arguments, probeScript, environment), 20.0)
+    : Session(launch(arguments, probeScript, environment), ::patience)
 {
 }
 
@@ -128,6 +155,35 @@ bool lookAtMenu(Window menu, Image& shown, double seconds)
             return false;
     }
     return true;
+}
+
+void checkFirstMenuShowsItsEntries(Session& session, Display* screen)
+{
+    ASSERT_NE(session.window, 0u);
+    const Geometry at = geometryOf(session.window);
+    const Point click = {at.x + at.width / 2, at.y + at.height / 2};
+    ASSERT_TRUE(session.clickAt(click.x, click.y, "3"));
+    const Window menu = findMenu(session.patience);
+    ASSERT_NE(menu, 0u) << "the right button opened no menu";
+    Image shown;
+    const bool read = waitUntil([&] {
+        shown = grabPart(DefaultRootWindow(screen ? screen : xDisplay()), geometryOf(menu), screen);
+        return textLines(shown) == menuEntries;
+    }, session.patience);
+    if (!read)
+        writePpm(shown, session.program.folder + "/first-menu.ppm");
+    EXPECT_TRUE(read) << "the first menu shows " << textLines(shown) << " lines, not " << menuEntries
+                      << ", with the pointer still; see first-menu.ppm";
+    Window root = 0, child = 0;
+    Point pointer = {-1, -1};
+    int inWindowX = 0, inWindowY = 0;
+    unsigned int buttons = 0;
+    XQueryPointer(xDisplay(), DefaultRootWindow(xDisplay()), &root, &child, &pointer.x, &pointer.y, &inWindowX,
+                  &inWindowY, &buttons);
+    EXPECT_TRUE(pointer.x == click.x && pointer.y == click.y) << "the pointer moved";
+
+    ASSERT_TRUE(session.clickAt(at.x + at.width / 4, at.y + at.height * 3 / 4, "1"));  // beside it: closes it
+    EXPECT_TRUE(waitUntil([] { return findMenu(0.0) == 0; }, session.patience));
 }
 
 void checkEndedSilently(Session& session)

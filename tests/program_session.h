@@ -2,11 +2,25 @@
 // with the few things a test does to it as a person would.
 #pragma once
 
+#include <gtest/gtest.h>  // ahead of Xlib, whose None would clash with it
+
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "x_session.h"
+
+// One private X server for the whole of a test program, started before its first test and
+// stopped after its last, with the window manager `windowManager` framing new windows on it
+// (none if it is empty). Called once, at namespace scope, where gtest's environments are added.
+bool runOnPrivateXServer(const std::string& windowManager = "");
+
+// A test on that server. A server that would not start fails every test rather than skipping
+// it: a suite that quietly tests nothing must not look green.
+class OnPrivateXServer : public ::testing::Test {
+protected:
+    void SetUp() override;
+};
 
 // How a person picks an entry of the pop-up menu: pressing the right button, dragging onto the
 // entry and letting go; or clicking to open the menu and clicking the entry. Under a window
@@ -16,7 +30,7 @@ enum class MenuWay { pressDragRelease, clickThenClick };
 struct Session {
     Program program;
     Window window = 0;
-    double patience = 20.0;  // seconds any one condition may take to come true
+    double patience = ::patience;  // seconds any one condition may take to come true
 
     // The real program with these arguments; a probe script (even an empty one) preloads the
     // frame probe.
@@ -48,10 +62,17 @@ Window findMenu(double seconds);
 
 // Looks at an open menu until it shows all its entries, as a person does: one who finds it
 // empty, or half drawn, moves the pointer onto another entry and looks again. Lighting another
-// entry makes freeglut draw the menu anew, and its first picture of the menu can be lost (see
-// docs/linux-desktop.md). False if it has not shown them after `seconds`; `shown` is the last
-// picture seen.
+// entry makes freeglut draw the menu anew (see docs/linux-desktop.md on its first picture, which
+// checkFirstMenuShowsItsEntries tests). False if it has not shown them after `seconds`; `shown`
+// is the last picture seen.
 bool lookAtMenu(Window menu, Image& shown, double seconds);
+
+// With gtest's checks: the menu's first opening shows its entries with the pointer left still, as
+// a person meets it in a fresh start of the program: a right click in the middle of the window
+// once the window shows the scene, and the menu read from the screen, this X server's or that of
+// `screen`, a server that shows this one's windows where they are (weston's, on the Xvfb beneath
+// Xwayland). The menu is closed again with a click beside it.
+void checkFirstMenuShowsItsEntries(Session& session, Display* screen = nullptr);
 
 // With gtest's checks: the program ended with status 0 and wrote nothing, out or err.
 void checkEndedSilently(Session& session);

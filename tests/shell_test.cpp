@@ -3,6 +3,7 @@
 
 #include <climits>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "app/app_shell.h"
@@ -25,14 +26,15 @@ protected:
     }
 };
 
-bool hasInitialValues(const SceneState& state)
+// Every field of the record, as a tuple to compare and print. The structured binding must name
+// each field, so a field added to SceneState stops this compiling until it is compared too.
+auto fieldsOf(const SceneState& state)
 {
-    const SceneState initial;
-    return state.followTorus == initial.followTorus && state.teapotLeg == initial.teapotLeg &&
-           state.teapotX == initial.teapotX && state.teapotZ == initial.teapotZ &&
-           state.teapotTurn == initial.teapotTurn && state.orbitT == initial.orbitT &&
-           state.orbitStep == initial.orbitStep && state.torusAngle == initial.torusAngle;
+    const auto& [followTorus, teapotLeg, teapotX, teapotZ, teapotTurn, orbitT, orbitStep, torusAngle] = state;
+    return std::make_tuple(followTorus, teapotLeg, teapotX, teapotZ, teapotTurn, orbitT, orbitStep, torusAngle);
 }
+
+const auto initialFields = fieldsOf(SceneState{});
 
 TEST_F(ShellTest, MainOpensTheWindowSetsTheSceneAndHandsOverToGlut)
 {
@@ -74,7 +76,7 @@ TEST_F(ShellTest, MainOpensTheWindowSetsTheSceneAndHandsOverToGlut)
     };
     EXPECT_EQ(recordedCalls(), expected);
     EXPECT_EQ(lastGlutInitArgv(), argv);
-    EXPECT_TRUE(hasInitialValues(scene_state)) << "the first frame must see the starting state";
+    EXPECT_EQ(fieldsOf(scene_state), initialFields) << "the first frame must see the starting state";
 }
 
 struct WindowSize {
@@ -107,7 +109,7 @@ TEST_F(ShellTest, ReshapeFillsTheWindowAndKeepsItsAspectInSinglePrecision)
         };
         EXPECT_EQ(recordedCalls(), expected);
     }
-    EXPECT_TRUE(hasInitialValues(scene_state));
+    EXPECT_EQ(fieldsOf(scene_state), initialFields);
 }
 
 TEST_F(ShellTest, EscapeEndsTheProgramWithStatusZeroAndSaysNothing)
@@ -125,7 +127,7 @@ TEST_F(ShellTest, EveryOtherKeyDoesNothingAndSaysNothing)
     }
     EXPECT_EQ(endCapture(), "");
     EXPECT_TRUE(recordedCalls().empty());
-    EXPECT_TRUE(hasInitialValues(scene_state));
+    EXPECT_EQ(fieldsOf(scene_state), initialFields);
 }
 
 TEST_F(ShellTest, MenuChoosesTheCameraIgnoresUnknownValuesAndSaysNothing)
@@ -151,7 +153,7 @@ TEST_F(ShellTest, MenuChoosesTheCameraIgnoresUnknownValuesAndSaysNothing)
         EXPECT_EQ(endCapture(), "");
         EXPECT_EQ(scene_state.followTorus, choice.followingAfter);
         scene_state.followTorus = false;
-        EXPECT_TRUE(hasInitialValues(scene_state)) << "a menu choice moved a body";
+        EXPECT_EQ(fieldsOf(scene_state), initialFields) << "a menu choice moved a body";
         EXPECT_TRUE(recordedCalls().empty());
     }
 }

@@ -23,8 +23,6 @@
 
 namespace {
 
-constexpr double patience = 20.0;  // seconds any one condition may take to come true
-
 // Xvfb, weston on it with Xwayland, and this process connected to Xwayland. `xvfbDisplay` is
 // the Xvfb underneath, for pictures made without Wayland to set against.
 class WestonWithXwayland : public ::testing::Environment {
@@ -178,6 +176,19 @@ TEST_F(ThroughXwayland, MenuSwitchesTheCameraAndExits)
     ASSERT_TRUE(placedByWeston(session.window)) << "weston never showed the window";
     ASSERT_TRUE(session.waitForPicture(middleIsEmpty));
     checkMenuSwitchesTheCameraAndExits(session, MenuWay::clickThenClick);
+}
+
+TEST_F(ThroughXwayland, FirstMenuShowsItsEntriesWithThePointerStillInEachOfThreeFreshStarts)
+{
+    for (int start = 1; start <= 3; ++start) {
+        SCOPED_TRACE("fresh start " + std::to_string(start));
+        Session session;
+        ASSERT_NE(session.window, 0u);
+        ASSERT_TRUE(placedByWeston(session.window)) << "weston never showed the window";
+        checkFirstMenuShowsItsEntries(session, wayland->underneath);  // on weston's screen
+        ASSERT_TRUE(session.pressKey("Escape"));
+        checkEndedSilently(session);
+    }
 }
 
 TEST_F(ThroughXwayland, NamesItsClassProcessAndIcon)

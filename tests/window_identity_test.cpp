@@ -20,22 +20,9 @@
 
 namespace {
 
-constexpr double patience = 20.0;  // seconds any one condition may take to come true
+const bool onXServer = runOnPrivateXServer();  // openbox is started by the last test
 
-class PrivateXServer : public ::testing::Environment {
-public:
-    void SetUp() override { ready = startPrivateXServer(); }
-    void TearDown() override { stopPrivateXServer(); }
-
-    bool ready = false;
-};
-
-auto* const xServer = static_cast<PrivateXServer*>(::testing::AddGlobalTestEnvironment(new PrivateXServer));
-
-class WindowNames : public ::testing::Test {
-protected:
-    void SetUp() override { ASSERT_TRUE(xServer->ready) << "Xvfb would not start"; }
-};
+class WindowNames : public OnPrivateXServer {};
 
 // A connection of its own that takes the part of a window manager: it redirects the root's
 // children's map requests to itself, so a new window stays unshown until it maps it, and it
@@ -134,6 +121,22 @@ TEST_F(WindowNames, NamedBeforeItIsShownAsTheDesktopEntryAndICCCMSay)
         {"as the desktop entry starts it", TEZMO_PROGRAM, {}, desktopEntry("Exec")},
         {"by another name", renamed, {}, "tezmo-demo"},
         {"with RESOURCE_NAME", TEZMO_PROGRAM, {"RESOURCE_NAME=teapots"}, "teapots"},
+        // A longer name is cut to 255 bytes, before a character that would be cut in two: libX11
+        // drops the whole WM_CLASS, class too, from 65,530 bytes of name with the class's 5 on.
+        {"with a RESOURCE_NAME of 255 bytes", TEZMO_PROGRAM, {"RESOURCE_NAME=" + std::string(255, 'n')},
+         std::string(255, 'n')},
+        {"with a RESOURCE_NAME of 256 bytes", TEZMO_PROGRAM, {"RESOURCE_NAME=" + std::string(256, 'n')},
+         std::string(255, 'n')},
+        {"with a RESOURCE_NAME of 65,529 bytes", TEZMO_PROGRAM, {"RESOURCE_NAME=" + std::string(65529, 'n')},
+         std::string(255, 'n')},
+        {"with a RESOURCE_NAME of 65,530 bytes", TEZMO_PROGRAM, {"RESOURCE_NAME=" + std::string(65530, 'n')},
+         std::string(255, 'n')},
+        {"with \"\xc3\xa9\" (2 bytes) at bytes 255 and 256", TEZMO_PROGRAM,
+         {"RESOURCE_NAME=" + std::string(254, 'n') + "\xc3\xa9" + "nn"}, std::string(254, 'n')},
+        {"with \"\xe2\x82\xac\" (3 bytes) at bytes 254 to 256", TEZMO_PROGRAM,
+         {"RESOURCE_NAME=" + std::string(253, 'n') + "\xe2\x82\xac"}, std::string(253, 'n')},
+        {"with \"\xc3\xa9\" as bytes 254 and 255", TEZMO_PROGRAM,
+         {"RESOURCE_NAME=" + std::string(253, 'n') + "\xc3\xa9" + "n"}, std::string(253, 'n') + "\xc3\xa9"},
     };
     for (const auto& start : starts) {
         SCOPED_TRACE(start.how);

@@ -19,30 +19,11 @@
 
 namespace {
 
-// One server for the whole suite. A server that would not start fails every test rather than
-// skipping it: a suite that quietly tests nothing must not look green.
 // TEZMO_TEST_WINDOW_MANAGER names a window manager to run the suite under, such as openbox.
-class PrivateXServer : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        const char* manager = std::getenv("TEZMO_TEST_WINDOW_MANAGER");
-        ready = startPrivateXServer() && startWindowManager(manager ? manager : "");
-    }
-    void TearDown() override { stopPrivateXServer(); }
+const bool onXServer = runOnPrivateXServer(std::getenv("TEZMO_TEST_WINDOW_MANAGER") ?
+                                           std::getenv("TEZMO_TEST_WINDOW_MANAGER") : "");
 
-    bool ready = false;
-};
-
-auto* const xServer = static_cast<PrivateXServer*>(::testing::AddGlobalTestEnvironment(new PrivateXServer));
-
-class RealWindow : public ::testing::Test {
-protected:
-    void SetUp() override { ASSERT_TRUE(xServer->ready) << "Xvfb or its window manager would not start"; }
-};
-
-
-constexpr double patience = 20.0;  // seconds any one condition may take to come true
+class RealWindow : public OnPrivateXServer {};
 
 // ---- Where a world point lands in the picture -----------------------------------------------
 

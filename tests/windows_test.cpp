@@ -290,29 +290,6 @@ TEST_F(WineWindow, KeysOtherThanEscapeAndOtherButtonsDoNothing)
 
 // ---- What Windows shows of the program ------------------------------------------------------
 
-// The images of a window's _NET_WM_ICON, by width: each one width, height, then ARGB pixels.
-std::map<int, std::vector<unsigned long>> iconImagesOf(Window window)
-{
-    std::map<int, std::vector<unsigned long>> images;
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(xDisplay(), window, XInternAtom(xDisplay(), "_NET_WM_ICON", False), 0, LONG_MAX,
-                           False, XA_CARDINAL, &type, &format, &count, &after, &data) != Success || !data)
-        return images;
-    const auto* values = reinterpret_cast<const unsigned long*>(data);  // format 32 comes as longs
-    for (unsigned long at = 0; format == 32 && at + 2 <= count;) {
-        const unsigned long width = values[at], height = values[at + 1];
-        if (width == 0 || at + 2 + width * height > count)
-            break;
-        images[static_cast<int>(width)].assign(values + at + 2, values + at + 2 + width * height);
-        at += 2 + width * height;
-    }
-    XFree(data);
-    return images;
-}
-
 TEST_F(WineWindow, CarriesTezmosIconForTheWindowAndTheTaskbar)
 {
     // wine's X11 driver puts the window class's icon on the window as _NET_WM_ICON, its large
@@ -320,7 +297,8 @@ TEST_F(WineWindow, CarriesTezmosIconForTheWindowAndTheTaskbar)
     WineSession session;
     ASSERT_NE(session.window, 0u);
     std::map<int, std::vector<unsigned long>> images;
-    ASSERT_TRUE(waitUntil([&] { return (images = iconImagesOf(session.window)).size() >= 2; }, patience))
+    ASSERT_TRUE(waitUntil([&] { return (images = identityOf(xDisplay(), session.window).icons).size() >= 2; },
+                          patience))
         << "the window carries " << images.size() << " icon images";
     for (int size : {32, 16}) {
         SCOPED_TRACE(std::to_string(size) + " pixels");
@@ -330,7 +308,7 @@ TEST_F(WineWindow, CarriesTezmosIconForTheWindowAndTheTaskbar)
         ASSERT_EQ(expected.size(), static_cast<std::size_t>(size) * size);
         int differing = 0;
         for (std::size_t i = 0; i < expected.size(); ++i)
-            differing += (images[size][i] & 0xffffffffUL) == expected[i] ? 0 : 1;
+            differing += images[size][i] == expected[i] ? 0 : 1;
         EXPECT_EQ(differing, 0) << "pixels unlike TEZMO's icon, out of " << size * size;
     }
     ASSERT_TRUE(session.pressKey("Escape"));

@@ -119,7 +119,7 @@ bool connectToDisplay(const std::string& name)
 
 bool startWindowManager(const std::string& command)
 {
-    return command.empty() || (launchWindowManager(command) && framesNewWindows(20.0));
+    return command.empty() || (launchWindowManager(command) && framesNewWindows(patience));
 }
 
 bool launchWindowManager(const std::string& command, const std::vector<std::string>& arguments,
@@ -147,14 +147,8 @@ bool framesNewWindows(double seconds)
     const Window root = DefaultRootWindow(display);
     const Window trial = XCreateSimpleWindow(display, root, 0, 0, 64, 48, 0, 0, 0);
     const auto framed = [&] {
-        Window top = 0, parent = 0;
-        Window* children = nullptr;
-        unsigned int count = 0;
-        if (!XQueryTree(display, trial, &top, &parent, &children, &count))
-            return false;
-        if (children)
-            XFree(children);
-        return parent != root && isViewable(trial);
+        const Window parent = parentOf(trial);
+        return parent && parent != root && isViewable(trial);
     };
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     bool ready = false;
@@ -511,6 +505,39 @@ std::vector<std::string> filesIn(const std::string& folder)
     return names;
 }
 
+namespace {
+
+// XQueryTree's answer for a window: false if the window is gone.
+bool queryTree(Window window, Window& parent, std::vector<Window>& children)
+{
+    Window root = 0;
+    Window* listed = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display, window, &root, &parent, &listed, &count))
+        return false;
+    children.assign(listed, listed + count);
+    if (listed)
+        XFree(listed);
+    return true;
+}
+
+}  // namespace
+
+Window parentOf(Window window)
+{
+    Window parent = 0;
+    std::vector<Window> children;
+    return queryTree(window, parent, children) ? parent : 0;
+}
+
+std::vector<Window> childrenOf(Window window)
+{
+    Window parent = 0;
+    std::vector<Window> children;
+    queryTree(window, parent, children);
+    return children;
+}
+
 bool isViewable(Window window)
 {
     XWindowAttributes attributes;
@@ -520,18 +547,11 @@ bool isViewable(Window window)
 std::vector<Window> viewableWindows()
 {
     std::vector<Window> windows;
-    Window root = 0, parent = 0;
-    Window* children = nullptr;
-    unsigned int count = 0;
     XSync(display, False);
-    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) {
-        for (unsigned int i = 0; i < count; ++i) {
-            XWindowAttributes attributes;
-            if (XGetWindowAttributes(display, children[i], &attributes) &&
-                attributes.map_state == IsViewable)
-                windows.push_back(children[i]);
-        }
-        XFree(children);
+    for (Window child : childrenOf(DefaultRootWindow(display))) {
+        XWindowAttributes attributes;
+        if (XGetWindowAttributes(display, child, &attributes) && attributes.map_state == IsViewable)
+            windows.push_back(child);
     }
     return windows;
 }
@@ -555,17 +575,11 @@ Window findWindow(const char* title, double seconds)
                     return true;
                 }
                 // A window manager's frame holds the client it decorates.
-                Window root = 0, parent = 0;
-                Window* children = nullptr;
-                unsigned int count = 0;
-                if (XQueryTree(display, window, &root, &parent, &children, &count)) {
-                    for (unsigned int i = 0; i < count && !found; ++i)
-                        if (named(children[i]))
-                            found = children[i];
-                    XFree(children);
-                }
-                if (found)
-                    return true;
+                for (Window child : childrenOf(window))
+                    if (named(child)) {
+                        found = child;
+                        return true;
+                    }
             }
             return false;
         },

@@ -10,6 +10,10 @@
 #include <string>
 #include <vector>
 
+// Seconds any one condition a test waits for may take to come true: what a person waits for,
+// on a machine busy at twice its cores.
+constexpr double patience = 20.0;
+
 struct Rgb {
     int red, green, blue;
 };
@@ -92,6 +96,11 @@ void pauseFor(double seconds);
 std::string readFile(const std::string& path);
 bool fileExists(const std::string& path);
 std::vector<std::string> filesIn(const std::string& folder);
+
+// The window's parent (a window manager's frame, or the root), or 0 if the window is gone; and
+// its children, from the bottom of the stack up.
+Window parentOf(Window window);
+std::vector<Window> childrenOf(Window window);
 
 // True if the window is mapped and so are all its ancestors.
 bool isViewable(Window window);

@@ -12,6 +12,7 @@
 
 #include <cerrno>  // program_invocation_short_name
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "window_icon.h"
@@ -45,18 +46,31 @@ bool isManagedTopLevel(Display* display, Window window)
     return parent == root;
 }
 
+// libX11 refuses a WM_CLASS of 65,535 bytes or more without a word, and the class goes with
+// it; so a longer instance name is cut to this, which is as long as a file name can be.
+constexpr std::size_t instanceNameLimit = 255;  // bytes
+
 // The instance part of WM_CLASS as ICCCM has clients choose it: RESOURCE_NAME if it is set,
-// otherwise the name the program was started by, without its folder.
-char* instanceName()
+// otherwise the name the program was started by, without its folder; cut where a UTF-8
+// character starts, so that no character is left half.
+std::string instanceName()
 {
-    char* resourceName = std::getenv("RESOURCE_NAME");
-    return resourceName && *resourceName ? resourceName : program_invocation_short_name;
+    const char* resourceName = std::getenv("RESOURCE_NAME");
+    std::string name = resourceName && *resourceName ? resourceName : program_invocation_short_name;
+    if (name.size() > instanceNameLimit) {
+        std::size_t cut = instanceNameLimit;
+        while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xc0) == 0x80)  // inside a character
+            --cut;
+        name.resize(cut);
+    }
+    return name;
 }
 
 void nameWindow(Display* display, Window window)
 {
+    std::string instance = instanceName();
     XClassHint classHint;
-    classHint.res_name = instanceName();
+    classHint.res_name = instance.data();
     classHint.res_class = windowClass;
     XSetClassHint(display, window, &classHint);
 

@@ -1,4 +1,5 @@
-# The program's part on X11 (and Xwayland): its window's class, process and icon. The icon is
+# The program's part on X11 (and Xwayland): its window's class, process and icon, the menu's
+# first picture, and a start past a dead window manager's check window. The icon is
 # packaging/icons' PNG files, built into the program as they are, so the window shows the very
 # pixels the desktop entry's icon has.
 find_package(X11 REQUIRED)
@@ -18,9 +19,12 @@ add_custom_command(OUTPUT ${embedded}
     DEPENDS ${x11}/embed-icons.cmake ${icon_pictures}
     COMMENT "Building the window's icons into the program" VERBATIM)
 
-target_sources(tezmo PRIVATE ${x11}/window_identity.cpp ${x11}/window_icon.cpp ${embedded})
+target_sources(tezmo PRIVATE ${x11}/window_identity.cpp ${x11}/window_icon.cpp ${embedded}
+                             ${x11}/menu_picture.cpp ${x11}/window_manager_check.cpp)
 target_include_directories(tezmo PRIVATE ${x11})
 target_link_libraries(tezmo PRIVATE X11::X11 ZLIB::ZLIB ${CMAKE_DL_LIBS})
-# Its XMapWindow stands in for Xlib's in freeglut's calls too, so it must be in the program's
-# dynamic symbol table whatever the linker would otherwise keep there.
-target_link_options(tezmo PRIVATE -Wl,--export-dynamic-symbol=XMapWindow)
+# Its XMapWindow, XGetWindowProperty and glXSwapBuffers stand in for Xlib's and GLX's in
+# freeglut's calls, so they must be in the program's dynamic symbol table whatever the linker
+# would otherwise keep there.
+target_link_options(tezmo PRIVATE -Wl,--export-dynamic-symbol=XMapWindow
+                    -Wl,--export-dynamic-symbol=XGetWindowProperty -Wl,--export-dynamic-symbol=glXSwapBuffers)
