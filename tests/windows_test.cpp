@@ -252,6 +252,21 @@ TEST_F(WineWindow, FreeglutTakesADisplayVariableForAWindowsDisplayName)
                   "This is quite likely caused by a bad '-display' parameter\r\n");
 }
 
+// The menu's first opening shows its entries with the pointer left still. Under wine freeglut's
+// first picture of the menu is seen already, so the .exe has no mend of its own; this holds it so.
+TEST_F(WineWindow, FirstMenuShowsItsEntriesWithThePointerStillInEachOfThreeFreshStarts)
+{
+    for (int start = 1; start <= 3; ++start) {
+        SCOPED_TRACE("fresh start " + std::to_string(start));
+        WineSession session;
+        ASSERT_NE(session.window, 0u);
+        ASSERT_TRUE(session.waitForPicture(showsSomething));
+        checkFirstMenuShowsItsEntries(session.session);
+        ASSERT_TRUE(session.pressKey("Escape"));
+        EXPECT_EQ(session.exitStatus(), 0);
+    }
+}
+
 TEST_F(WineWindow, MenuSwitchesTheCameraAndExits)
 {
     WineSession session;
