@@ -134,10 +134,13 @@ pictures: web
 
 # tezmo.exe, a 64-bit Windows console program that needs only Windows' own DLLs, stripped, with
 # tezmo.exe.debug beside it: cross-built with mingw-w64 against freeglut built here, once, from
-# freeglut's upstream tarball, which apt fetches from the machine's package sources.
+# freeglut's upstream tarball, which apt fetches from the machine's package sources. CMake takes
+# the toolchain file's flags only when it first configures a build, so a build folder configured
+# before the toolchain file last changed is configured afresh.
 windows:
 	@tools/ensure-packages $(WINDOWS_PACKAGES)
 	@tools/windows/build-freeglut $(WINDOWS)/freeglut $(TOOLCHAIN)
+	@[ ! $(WINDOWS)/CMakeCache.txt -ot $(TOOLCHAIN) ] || rm $(WINDOWS)/CMakeCache.txt
 	@cmake -S . -B $(WINDOWS) -DCMAKE_TOOLCHAIN_FILE=$(TOOLCHAIN) -DCMAKE_BUILD_TYPE=Release \
 	       -DFreeGLUT_DIR=$(CURDIR)/$(WINDOWS)/freeglut/lib/cmake/FreeGLUT -DBUILD_TESTING=OFF >/dev/null
 	@cmake --build $(WINDOWS) -j $(JOBS) --target tezmo
