@@ -14,9 +14,9 @@ BUILD_PACKAGES := cmake g++ make libglut-dev libglu1-mesa-dev libgl-dev libx11-d
 TEST_PACKAGES  := $(BUILD_PACKAGES) libgtest-dev libxtst-dev xvfb xdotool openbox weston xwayland \
                   libgl1-mesa-dri python3-pil strace
 BENCH_PACKAGES := $(TEST_PACKAGES) libbenchmark-dev
-# The Windows build: Debian's mingw-w64; its tests run it under wine, trace it with apitrace and
-# read its debugging information with gdb.
-WINDOWS_PACKAGES := cmake make python3 g++-mingw-w64-x86-64-win32 binutils-mingw-w64-x86-64 \
+# The Windows build: Debian's mingw-w64, and Python's PIL to read the icon's pictures; its tests
+# run it under wine, trace it with apitrace and read its debugging information with gdb.
+WINDOWS_PACKAGES := cmake make python3 python3-pil g++-mingw-w64-x86-64-win32 binutils-mingw-w64-x86-64 \
                     mingw-w64-x86-64-dev
 WINE_PACKAGES    := $(TEST_PACKAGES) $(WINDOWS_PACKAGES) wine wine64 apitrace icoutils gdb
 TOOLCHAIN        := $(CURDIR)/cmake/mingw-w64-x86_64.cmake
@@ -200,10 +200,11 @@ web:
 	@$(EMSCRIPTEN_ENV) cmake --build $(WEB_BUILD) -j $(JOBS) --target tezmo
 	@web/assemble-page $(WEB_BUILD) $$(ls -d $(WEB_BUILD)/freeglut-source/freeglut-*) $(WEB_PAGE)
 
-# The page on this machine alone: http://127.0.0.1:$(WEB_PORT)/
+# The page on this machine alone, with the headers a static server should send (web/serve-page):
+# http://127.0.0.1:$(WEB_PORT)/
 serve-web: web
 	@echo "TEZMO's page: http://127.0.0.1:$(WEB_PORT)/ (Ctrl+C ends the server)"
-	@/usr/bin/python3 -m http.server --bind 127.0.0.1 --directory build-web $(WEB_PORT)
+	@/usr/bin/python3 web/serve-page $(WEB_PAGE) $(WEB_PORT)
 
 # The page with real input, against the Linux build's frames, and its lighting case by case, then
 # as an app, installed and offline, in three engines: headless Chromium on SwiftShader, Firefox
@@ -217,6 +218,8 @@ test-web: web
 	@$(EMSCRIPTEN_ENV) cmake --build $(WEB_BUILD) -j $(JOBS) --target lighting_cases
 	@$(BUILD_ALL)
 	@/usr/bin/python3 tests/web/emscripten_notices_test.py .
+	@/usr/bin/python3 tests/web/offline_release_test.py .
+	@/usr/bin/python3 tests/web/serve_headers_test.py . $(WEB_PAGE)
 	@for engine in $(WEB_ENGINES); do \
 	     /usr/bin/python3 tests/web/test_page.py --engine $$engine build-web $(BUILD) $(WEB_BUILD) || exit 1; \
 	     /usr/bin/python3 tests/web/test_offline.py --engine $$engine build-web $(BUILD) $(WEB_BUILD) || exit 1; \

@@ -1,9 +1,10 @@
 # A Linux build hardened as Debian 13 hardens its packages (dpkg-buildflags' hardening=+all): the
 # strong stack protector, stack clash protection, control-flow protection (Intel's CET on x86,
 # branch protection, BTI and PAC, on arm64), _FORTIFY_SOURCE's checked C library calls where the
-# build optimises (they need it), and a read-only relocation table bound at start (RELRO, BIND_NOW;
-# Debian's compilers make PIE programs by default). Each compiler flag is given where the compiler
-# takes it. The Debian package leaves this out (debian/rules): dpkg-buildflags choose its flags.
+# build optimises (they need it), and programs whose relocations are read-only and bound at start
+# (RELRO, BIND_NOW; Debian's compilers make PIE programs by default). Each compiler flag is given
+# where the compiler takes it. The Debian package leaves this out (debian/rules): dpkg-buildflags
+# choose its flags.
 option(TEZMO_HARDENING "Build with the stack protector, stack clash and control-flow protection, fortify and RELRO" ON)
 if(NOT TEZMO_HARDENING)
     return()
@@ -24,4 +25,6 @@ foreach(flag ${hardening_flags})
     endif()
 endforeach()
 add_compile_definitions($<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:_FORTIFY_SOURCE=2>)
-add_link_options(LINKER:-z,relro LINKER:-z,now)
+# Programs only: the tests' frame probe, a library preloaded into every process a test starts
+# (apitrace's too), leaves GLUT's symbols unbound until a program that has them calls it.
+add_link_options($<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:-Wl,-z,relro,-z,now>)
