@@ -140,7 +140,7 @@ pictures: web
 windows:
 	@tools/ensure-packages $(WINDOWS_PACKAGES)
 	@tools/windows/build-freeglut $(WINDOWS)/freeglut $(TOOLCHAIN)
-	@[ ! $(WINDOWS)/CMakeCache.txt -ot $(TOOLCHAIN) ] || rm $(WINDOWS)/CMakeCache.txt
+	@[ ! $(WINDOWS)/CMakeCache.txt -ot $(TOOLCHAIN) ] || rm -f $(WINDOWS)/CMakeCache.txt
 	@cmake -S . -B $(WINDOWS) -DCMAKE_TOOLCHAIN_FILE=$(TOOLCHAIN) -DCMAKE_BUILD_TYPE=Release \
 	       -DFreeGLUT_DIR=$(CURDIR)/$(WINDOWS)/freeglut/lib/cmake/FreeGLUT -DBUILD_TESTING=OFF >/dev/null
 	@cmake --build $(WINDOWS) -j $(JOBS) --target tezmo
