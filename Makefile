@@ -22,12 +22,13 @@ WINE_PACKAGES    := $(TEST_PACKAGES) $(WINDOWS_PACKAGES) wine wine64 apitrace ic
 TOOLCHAIN        := $(CURDIR)/cmake/mingw-w64-x86_64.cmake
 # The Debian package: what debian/control's Build-Depends name, build-essential (which every
 # package's build needs, and which dpkg-buildpackage checks from Debian 13 on), debhelper, git and
-# xz to pack the source, and the checks of what it holds; trying it out needs a fresh Debian
-# system to install it into (where its autopkgtest installs what it needs), reprotest to build
-# it twice, and devscripts for uscan's repacking of the release's tarball.
+# xz to pack the source, and the checks of what it holds (devscripts' hardening-check and blhc
+# for its hardening); trying it out needs a fresh Debian system to install it into (where its
+# autopkgtest installs what it needs), reprotest to build it twice, and uscan (devscripts') for
+# repacking the release's tarball.
 PACKAGE_PACKAGES := $(BUILD_PACKAGES) libgtest-dev libxtst-dev build-essential debhelper dpkg-dev git xz-utils \
-                    lintian desktop-file-utils appstream
-TRY_PACKAGES     := $(PACKAGE_PACKAGES) debootstrap reprotest disorderfs faketime devscripts
+                    lintian desktop-file-utils appstream devscripts blhc
+TRY_PACKAGES     := $(PACKAGE_PACKAGES) debootstrap reprotest disorderfs faketime
 # `make test` as a new user meets it, in a fresh Debian system of its own.
 FRESH_PACKAGES   := debootstrap git
 # The release of the fresh systems that test-fresh and test-package make: 12, 13 or unstable.

@@ -5,7 +5,7 @@
 #   would look for beside the .exe first, GLU32, OPENGL32 and WINMM, are delay-loaded: linked
 #   through delay-import libraries made here from mingw-w64's import libraries and found by -L
 #   ahead of those, so that the program's and freeglut's -lglu32, -lopengl32 and -lwinmm all
-#   take them. The rest (KERNEL32, USER32, GDI32, ADVAPI32, msvcrt) are known DLLs, which Windows
+#   take them; the entry point then loads them and binds their functions, from System32. The rest (KERNEL32, USER32, GDI32, ADVAPI32, msvcrt) are known DLLs, which Windows
 #   takes from System32 whatever the search.
 # - It is Terminal-Server aware (--tsaware): it keeps no INI file or registry key that a Remote
 #   Desktop server would have to give each user a copy of.
@@ -28,9 +28,20 @@ foreach(dll GLU32 OPENGL32 WINMM)
     list(APPEND delay_libraries ${library})
 endforeach()
 add_custom_target(tezmo_delay_libraries DEPENDS ${delay_libraries})
+# The entry point binds each library's functions through its delay-load descriptor, which
+# dlltool names after the library's file.
+set(descriptors "")
+foreach(library ${delay_libraries})
+    get_filename_component(name ${library} NAME)
+    string(MAKE_C_IDENTIFIER ${name} name)
+    string(APPEND descriptors " X(__DELAY_IMPORT_DESCRIPTOR_${name})")
+endforeach()
+file(CONFIGURE OUTPUT ${delayed}/delay_loaded.h CONTENT
+     "// Made by packaging/windows/hardening.cmake: the delay-load descriptors of the DLLs tezmo.exe\n// loads after narrowing the DLL search.\n#define TEZMO_DELAY_LOADED(X)${descriptors}\n")
 
 add_library(tezmo_windows_hardening INTERFACE)
 target_sources(tezmo_windows_hardening INTERFACE ${windows}/system-dlls.cpp)
+target_include_directories(tezmo_windows_hardening INTERFACE ${delayed})
 target_link_options(tezmo_windows_hardening INTERFACE
     -L${delayed} -Wl,--entry=tezmoWindowsStart -Wl,--tsaware)
 add_dependencies(tezmo_windows_hardening tezmo_delay_libraries)

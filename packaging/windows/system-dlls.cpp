@@ -1,11 +1,24 @@
 // tezmo.exe's entry point, ahead of the C run-time's: from here on Windows looks for the DLLs
 // the process loads in System32 alone, never in the folder the .exe was unpacked into, where a
 // planted GLU32.dll would otherwise run inside it. GLU32, OPENGL32 and WINMM, which are not among
-// Windows' known DLLs, are delay-loaded (see hardening.cmake), so the first of them loads after
-// this, when the program first calls into it.
+// Windows' known DLLs, are delay-loaded (see hardening.cmake), so the loader has not loaded
+// them yet: they are loaded here, after the search is narrowed.
 #include <windows.h>
 
-extern "C" int mainCRTStartup();  // mingw-w64's entry point for console programs
+#include <delayimp.h>
+
+#include "delay_loaded.h"
+
+extern "C" int mainCRTStartup();          // mingw-w64's entry point for console programs
+extern "C" IMAGE_DOS_HEADER __ImageBase;  // where the .exe is mapped, which its RVAs count from
+// mingw-w64's delay-load helper (in libmingwex), which its delayimp.h does not declare: it
+// loads the descriptor's DLL if it is not yet loaded and binds the one import slot.
+extern "C" FARPROC WINAPI __delayLoadHelper2(PCImgDelayDescr descriptor, FARPROC* slot);
+
+#define TEZMO_DECLARE_DESCRIPTOR(descriptor) extern "C" const ImgDelayDescr descriptor;
+TEZMO_DELAY_LOADED(TEZMO_DECLARE_DESCRIPTOR)
+#define TEZMO_DESCRIPTOR_ADDRESS(descriptor) &descriptor,
+static const ImgDelayDescr* const delayLoaded[] = {TEZMO_DELAY_LOADED(TEZMO_DESCRIPTOR_ADDRESS)};
 
 extern "C" int tezmoWindowsStart()
 {
@@ -13,5 +26,18 @@ extern "C" int tezmoWindowsStart()
     // would rather not start than start with the folder's DLLs.
     if (!SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32))
         ExitProcess(1);
+
+    // Every delay-loaded function is bound now, by the delay-load helper, as the loader binds
+    // imports: binutils' delay-load thunk, which would bind each on its first call, does not
+    // keep the SSE registers that carry a call's floating-point arguments, so the program's
+    // first gluPerspective would get zeros. A DLL or function missing ends the process with the
+    // helper's exception, as a missing import stops the loader.
+    const char* const image = reinterpret_cast<const char*>(&__ImageBase);
+    for (const ImgDelayDescr* descriptor : delayLoaded) {
+        auto* slot = reinterpret_cast<FARPROC*>(const_cast<char*>(image) + descriptor->rvaIAT);
+        auto* name = reinterpret_cast<const IMAGE_THUNK_DATA*>(image + descriptor->rvaINT);
+        for (; name->u1.AddressOfData != 0; ++name, ++slot)
+            __delayLoadHelper2(descriptor, slot);
+    }
     return mainCRTStartup();
 }
