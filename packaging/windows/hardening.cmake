@@ -42,7 +42,11 @@ file(CONFIGURE OUTPUT ${delayed}/delay_loaded.h CONTENT
 add_library(tezmo_windows_hardening INTERFACE)
 target_sources(tezmo_windows_hardening INTERFACE ${windows}/system-dlls.cpp)
 target_include_directories(tezmo_windows_hardening INTERFACE ${delayed})
+# The folder is named to the linker relative to the program's build folder, where it links: ld
+# orders the import tables' pieces by the paths of the libraries they come from, so an absolute
+# path would make the .exe's bytes depend on where the build folder is.
+file(RELATIVE_PATH delayed_from_build ${CMAKE_CURRENT_BINARY_DIR} ${delayed})
 target_link_options(tezmo_windows_hardening INTERFACE
-    -L${delayed} -Wl,--entry=tezmoWindowsStart -Wl,--tsaware)
+    -L${delayed_from_build} -Wl,--entry=tezmoWindowsStart -Wl,--tsaware)
 add_dependencies(tezmo_windows_hardening tezmo_delay_libraries)
 target_link_libraries(tezmo PRIVATE tezmo_windows_hardening)
