@@ -108,7 +108,7 @@ class TheLoader(unittest.TestCase):
         self.assertEqual(IMAGE_BASE + exe["entry"], start, "the entry point is not tezmoWindowsStart")
         # What it asks for: System32 alone, the constant pushed into the call's first argument.
         disassembly = subprocess.run(["x86_64-w64-mingw32-objdump", "-d", "--no-show-raw-insn",
-                                      f"--start-address={start:#x}", f"--stop-address={start + 32:#x}", EXE],
+                                      f"--start-address={start:#x}", f"--stop-address={start + 64:#x}", EXE],
                                      check=True, capture_output=True, text=True).stdout
         self.assertIn(f"mov    ${LOAD_LIBRARY_SEARCH_SYSTEM32:#x},%ecx", disassembly)
 

@@ -3,9 +3,8 @@
 the zip is unpacked into, run under wine on a private X server. A stand-in GLU32.dll, built here
 by mingw-w64, marks and ends any process that loads it. First the stand-in is shown to work: a
 small program that links GLU32 as the loader sees it, beside it, is ended by it. Then tezmo.exe
-beside it loads GLU32 from System32 alone: it draws its frames (its first reshape has called
-gluPerspective, so GLU32 is loaded by then), ends with status 0 on Escape, and the stand-in
-never ran. What wine cannot show is Windows' own loader; the header test reads what it acts on.
+beside it loads GLU32 from System32 alone: it draws its frames (so it has GLU32's
+gluPerspective), ends with status 0 on Escape, and the stand-in never ran. What wine cannot show is Windows' own loader; the header test reads what it acts on.
 
     windows_planted_dll_test.py TEZMO.EXE
 """

@@ -20,7 +20,9 @@ TEZMO_DELAY_LOADED(TEZMO_DECLARE_DESCRIPTOR)
 #define TEZMO_DESCRIPTOR_ADDRESS(descriptor) &descriptor,
 static const ImgDelayDescr* const delayLoaded[] = {TEZMO_DELAY_LOADED(TEZMO_DESCRIPTOR_ADDRESS)};
 
-extern "C" int tezmoWindowsStart()
+// It runs before the C run-time has set the stack protector's guard, so it keeps no canary
+// that the guard's change would then fail.
+extern "C" __attribute__((no_stack_protector)) int tezmoWindowsStart()
 {
     // It fails only for flags that Windows does not know, which these are not; the program
     // would rather not start than start with the folder's DLLs.
@@ -31,13 +33,22 @@ extern "C" int tezmoWindowsStart()
     // imports: binutils' delay-load thunk, which would bind each on its first call, does not
     // keep the SSE registers that carry a call's floating-point arguments, so the program's
     // first gluPerspective would get zeros. A DLL or function missing ends the process with the
-    // helper's exception, as a missing import stops the loader.
-    const char* const image = reinterpret_cast<const char*>(&__ImageBase);
+    // helper's exception, as a missing import stops the loader. dlltool puts the delay-load
+    // slots among the loader's own import slots, which a loader may leave read-only once it has
+    // bound them (wine 10 does), so they are made writable while they are bound.
+    char* const image = reinterpret_cast<char*>(&__ImageBase);
     for (const ImgDelayDescr* descriptor : delayLoaded) {
-        auto* slot = reinterpret_cast<FARPROC*>(const_cast<char*>(image) + descriptor->rvaIAT);
-        auto* name = reinterpret_cast<const IMAGE_THUNK_DATA*>(image + descriptor->rvaINT);
-        for (; name->u1.AddressOfData != 0; ++name, ++slot)
-            __delayLoadHelper2(descriptor, slot);
+        auto* const slots = reinterpret_cast<FARPROC*>(image + descriptor->rvaIAT);
+        auto* const names = reinterpret_cast<const IMAGE_THUNK_DATA*>(image + descriptor->rvaINT);
+        SIZE_T count = 0;
+        while (names[count].u1.AddressOfData != 0)
+            ++count;
+        DWORD protection = 0;
+        if (!VirtualProtect(slots, count * sizeof *slots, PAGE_READWRITE, &protection))
+            ExitProcess(1);
+        for (SIZE_T i = 0; i < count; ++i)
+            __delayLoadHelper2(descriptor, &slots[i]);
+        VirtualProtect(slots, count * sizeof *slots, protection, &protection);
     }
     return mainCRTStartup();
 }
