@@ -17,21 +17,21 @@ BUILD_PACKAGES := g++ make $(call BUILD_DEPENDS,nocheck)
 TEST_PACKAGES  := $(sort $(BUILD_PACKAGES) $(call BUILD_DEPENDS) xvfb xdotool openbox icewm weston \
                   xwayland libgl1-mesa-dri python3-pil strace)
 BENCH_PACKAGES := $(TEST_PACKAGES) libbenchmark-dev
-# The Windows build: Debian's mingw-w64; its tests run it under wine, trace it with apitrace and
-# read its debugging information with gdb.
-WINDOWS_PACKAGES := cmake make python3 g++-mingw-w64-x86-64-win32 binutils-mingw-w64-x86-64 \
+# The Windows build: Debian's mingw-w64, and Python's PIL to read the icon's pictures; its tests
+# run it under wine, trace it with apitrace and read its debugging information with gdb.
+WINDOWS_PACKAGES := cmake make python3 python3-pil g++-mingw-w64-x86-64-win32 binutils-mingw-w64-x86-64 \
                     mingw-w64-x86-64-dev
 WINE_PACKAGES    := $(TEST_PACKAGES) $(WINDOWS_PACKAGES) wine wine64 apitrace icoutils gdb
 TOOLCHAIN        := $(CURDIR)/cmake/mingw-w64-x86_64.cmake
 # The Debian package: what debian/control's Build-Depends name, build-essential (which every
 # package's build needs, and which dpkg-buildpackage checks from Debian 13 on), debhelper (whose
 # compatibility level Build-Depends names), git and xz to pack the source, and the checks of
-# what it holds; trying it out needs a fresh Debian system to install it into (where its
-# autopkgtest installs what it needs), reprotest to build it twice, and devscripts for uscan's
-# repacking of the release's tarball.
+# what it holds (devscripts' hardening-check and blhc for its hardening); trying it out needs a
+# fresh Debian system to install it into (where its autopkgtest installs what it needs),
+# reprotest to build it twice, and uscan (devscripts') for repacking the release's tarball.
 PACKAGE_PACKAGES := $(call BUILD_DEPENDS) build-essential debhelper dpkg-dev git xz-utils \
-                    lintian desktop-file-utils appstream
-TRY_PACKAGES     := $(PACKAGE_PACKAGES) debootstrap reprotest disorderfs faketime devscripts
+                    lintian desktop-file-utils appstream devscripts blhc
+TRY_PACKAGES     := $(PACKAGE_PACKAGES) debootstrap reprotest disorderfs faketime
 # `make test` as a new user meets it, in a fresh Debian system of its own.
 FRESH_PACKAGES   := debootstrap git
 # The release of the fresh systems that test-fresh and test-package make: 12, 13 or unstable.
@@ -140,10 +140,13 @@ pictures: web
 
 # tezmo.exe, a 64-bit Windows console program that needs only Windows' own DLLs, stripped, with
 # tezmo.exe.debug beside it: cross-built with mingw-w64 against freeglut built here, once, from
-# freeglut's upstream tarball, which apt fetches from the machine's package sources.
+# freeglut's upstream tarball, which apt fetches from the machine's package sources. CMake takes
+# the toolchain file's flags only when it first configures a build, so a build folder configured
+# before the toolchain file last changed is configured afresh.
 windows:
 	@tools/ensure-packages $(WINDOWS_PACKAGES)
 	@tools/windows/build-freeglut $(WINDOWS)/freeglut $(TOOLCHAIN)
+	@[ ! $(WINDOWS)/CMakeCache.txt -ot $(TOOLCHAIN) ] || rm -f $(WINDOWS)/CMakeCache.txt
 	@cmake -S . -B $(WINDOWS) -DCMAKE_TOOLCHAIN_FILE=$(TOOLCHAIN) -DCMAKE_BUILD_TYPE=Release \
 	       -DFreeGLUT_DIR=$(CURDIR)/$(WINDOWS)/freeglut/lib/cmake/FreeGLUT -DBUILD_TESTING=OFF >/dev/null
 	@cmake --build $(WINDOWS) -j $(JOBS) --target tezmo
@@ -203,10 +206,11 @@ web:
 	@$(EMSCRIPTEN_ENV) cmake --build $(WEB_BUILD) -j $(JOBS) --target tezmo
 	@web/assemble-page $(WEB_BUILD) $$(ls -d $(WEB_BUILD)/freeglut-source/freeglut-*) $(WEB_PAGE)
 
-# The page on this machine alone: http://127.0.0.1:$(WEB_PORT)/
+# The page on this machine alone, with the headers a static server should send (web/serve-page):
+# http://127.0.0.1:$(WEB_PORT)/
 serve-web: web
 	@echo "TEZMO's page: http://127.0.0.1:$(WEB_PORT)/ (Ctrl+C ends the server)"
-	@/usr/bin/python3 -m http.server --bind 127.0.0.1 --directory $(WEB_PAGE) $(WEB_PORT)
+	@/usr/bin/python3 web/serve-page $(WEB_PAGE) $(WEB_PORT)
 
 # The page with real input, against the Linux build's frames, and its lighting case by case, then
 # as an app, installed and offline, in three engines: headless Chromium on SwiftShader, Firefox
@@ -220,6 +224,8 @@ test-web: web
 	@$(EMSCRIPTEN_ENV) cmake --build $(WEB_BUILD) -j $(JOBS) --target lighting_cases
 	@$(BUILD_ALL)
 	@/usr/bin/python3 tests/web/emscripten_notices_test.py .
+	@/usr/bin/python3 tests/web/offline_release_test.py .
+	@/usr/bin/python3 tests/web/serve_headers_test.py . $(WEB_PAGE)
 	@for engine in $(WEB_ENGINES); do \
 	     /usr/bin/python3 tests/web/test_page.py --engine $$engine $(WEB_PAGE) $(BUILD) $(WEB_BUILD) || exit 1; \
 	     /usr/bin/python3 tests/web/test_offline.py --engine $$engine $(WEB_PAGE) $(BUILD) $(WEB_BUILD) || exit 1; \

@@ -14,3 +14,11 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+
+# Everything built with this file, the program and the freeglut it links, has the strong stack
+# protector and _FORTIFY_SOURCE's checked string and stdio functions (mingw-w64 has them since
+# its version 10, Debian 12's). Both come from GCC's libssp, which the program links statically
+# (it links with -static), so no libssp-0.dll goes beside it. Control Flow Guard is not here:
+# neither GCC nor GNU ld makes it; it needs LLVM's mingw toolchain (clang -mguard=cf) or MSVC.
+set(CMAKE_C_FLAGS_INIT "-fstack-protector-strong -D_FORTIFY_SOURCE=2")
+set(CMAKE_CXX_FLAGS_INIT "-fstack-protector-strong -D_FORTIFY_SOURCE=2")

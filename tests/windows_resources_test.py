@@ -18,6 +18,8 @@ import xml.etree.ElementTree as ElementTree
 
 from PIL import Image
 
+from pe_file import pe_file
+
 EXE, SOURCE = sys.argv[1], sys.argv[2]
 RT_ICON, RT_GROUP_ICON, RT_VERSION, RT_MANIFEST = 3, 14, 16, 24
 
@@ -53,27 +55,6 @@ def version_blocks(data, at=0):
         children.append(block)
         child = (child + struct.unpack_from("<H", data, child)[0] + 3) & ~3
     return key, value, is_text, children
-
-
-def pe_file(path):
-    """A PE file's COFF header fields and its sections, by name: (virtual address, virtual size,
-    raw data), long names looked up in the COFF string table, as the PE format defines them."""
-    data = pathlib.Path(path).read_bytes()
-    at = struct.unpack_from("<I", data, 0x3C)[0]
-    if data[at:at + 4] != b"PE\0\0":
-        raise ValueError(f"{path} is not a PE file")
-    _, count, stamp, symbols_at, symbols, optional_size, _ = struct.unpack_from("<HHIIIHH", data, at + 4)
-    strings_at = symbols_at + 18 * symbols
-    sections = {}
-    for i in range(count):
-        header = at + 24 + optional_size + 40 * i
-        name = data[header:header + 8].rstrip(b"\0").decode()
-        if name.startswith("/"):
-            offset = strings_at + int(name[1:])
-            name = data[offset:data.index(b"\0", offset)].decode()
-        virtual_size, address, raw_size, raw_at = struct.unpack_from("<IIII", data, header + 8)
-        sections[name] = (address, virtual_size, data[raw_at:raw_at + min(raw_size, virtual_size or raw_size)])
-    return {"stamp": stamp, "symbols": symbols, "sections": sections, "bytes": data}
 
 
 class Resources(unittest.TestCase):

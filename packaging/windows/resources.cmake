@@ -1,7 +1,12 @@
 # tezmo.exe's resources: the icon from packaging/icons, the version from project() and the
 # copyright line from LICENSE, and the manifest, compiled by windres into the program.
 enable_language(RC)
-find_package(Python3 REQUIRED COMPONENTS Interpreter)  # for make-icon
+# make-icon reads the pictures with PIL: on Debian, the system's Python has it (python3-pil, which
+# `make windows` installs), where another Python first on the PATH may not.
+if(NOT DEFINED Python3_EXECUTABLE AND EXISTS /usr/bin/python3)
+    set(Python3_EXECUTABLE /usr/bin/python3)
+endif()
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
 
 set(windows ${CMAKE_CURRENT_LIST_DIR})
 set(generated ${CMAKE_CURRENT_BINARY_DIR}/packaging/windows)

@@ -1,8 +1,8 @@
 // TEZMO's page offline: its service worker keeps one release of the page's own files, all of
 // them, and serves the page from that copy, on line or not. make-worker writes the line
-// above this one: the files, and the release they make, named by the SHA-256 of their contents
-// one after another, so that a new release is a new worker. Lines of comment like this one are
-// left out of the page.
+// above this one: the files, and the release they make, named by the SHA-256 of each file's
+// name, length and bytes one after another, so that a new release is a new worker. Lines of
+// comment like this one are left out of the page.
 const scope = new URL('./', location).href, cacheName = scope + ' ' + release;
 const fileOf = new Map(files.map(file => [new URL(file, scope).href, file]).concat([[scope, 'index.html']]));
 
@@ -17,8 +17,11 @@ addEventListener('install', event => event.waitUntil((async () => {
     if (!response.ok) throw new Error('TEZMO offline: ' + response.url + ' answered ' + response.status);
     return response.arrayBuffer().then(body => ({ body, headers: response.headers }));
   })));
-  const all = new Uint8Array(bodies.reduce((length, { body }) => length + body.byteLength, 0));
-  bodies.reduce((at, { body }) => (all.set(new Uint8Array(body), at), at + body.byteLength), 0);
+  // Each file as make-worker reckons it: its name, NUL, its length in decimal, NUL, its bytes.
+  const parts = bodies.flatMap(({ body }, i) =>
+    [new TextEncoder().encode(files[i] + '\0' + body.byteLength + '\0'), new Uint8Array(body)]);
+  const all = new Uint8Array(parts.reduce((length, part) => length + part.byteLength, 0));
+  parts.reduce((at, part) => (all.set(part, at), at + part.byteLength), 0);
   const digest = new Uint8Array(await crypto.subtle.digest('SHA-256', all));
   if (Array.from(digest, byte => byte.toString(16).padStart(2, '0')).join('') !== release)
     throw new Error('TEZMO offline: the files at ' + scope + ' are not release ' + release);
