@@ -28,7 +28,7 @@ from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.remote.command import Command
 
 import page_harness
-from page_harness import ABLE, STEPPING, InEngine, Page, Picture, linux_frames, program_started, wait_until
+from page_harness import STEPPING, InEngine, Page, Picture, lit_share, program_started, wait_until
 
 
 # Differences between SwiftShader's pictures and Mesa's: the same triangles, lit the same
@@ -56,9 +56,8 @@ class TheFramesAreTheDesktops(Page):
     def test_both_cameras_and_a_resize_match_the_linux_build(self):
         # Overview frames 1 and 140, "Sleduj torus" chosen by clicks, follow frames 141 and 200,
         # "Pohyb teles" by press, drag and release with the window made 500 x 400, frames 201, 300.
-        linux = linux_frames("1:picture 140:picture 140:menu=1 141:picture 200:picture 200:menu=0 "
-                             "200:reshape=500x400 201:picture 300:picture 300:key=27")
-        self.addCleanup(shutil.rmtree, linux)
+        linux = self.linux_frames("1:picture 140:picture 140:menu=1 141:picture 200:picture 200:menu=0 "
+                                  "200:reshape=500x400 201:picture 300:picture 300:key=27")
         seen = {1: self.step(1), 140: self.step(139)}
         self.choose_by_clicks(1)
         seen[141] = self.step(1)
@@ -194,7 +193,7 @@ class ThePageBehavesAsTheWindow(Page):
 
     def press_context_menu_key(self):
         """The context-menu key where the driver has one, Shift+F10 where it has not."""
-        if "context-menu key" not in ABLE[page_harness.ENGINE]:
+        if not self.can("context-menu key"):
             ActionChains(self.browser).key_down(Keys.SHIFT).send_keys(Keys.F10).key_up(Keys.SHIFT).perform()
             return
         for kind in ("rawKeyDown", "keyUp"):
@@ -339,7 +338,7 @@ class ForEveryone(Page):
             "const m = document.getElementById('message');"
             "return [m.getAttribute('role'), m.hidden, getComputedStyle(m).display !== 'none', m.textContent]"),
             ["status", False, True, ""])
-        if "accessibility tree" in ABLE[page_harness.ENGINE]:
+        if self.can("accessibility tree"):
             nodes = self.browser.execute_cdp_cmd("Accessibility.getFullAXTree", {})["nodes"]
             statuses = [node for node in nodes if node.get("role", {}).get("value") == "status"]
             self.assertEqual([node.get("ignored") for node in statuses], [False])
@@ -494,12 +493,12 @@ class OnATouchScreen(Page):
     fingers_down = 0
 
     def enable_touch(self, fingers):
-        if page_harness.ENGINE == "chromium":
+        if self.settings.engine == "chromium":
             self.browser.execute_cdp_cmd("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": fingers})
 
     def touch(self, kind, *points):
         """The DevTools protocol's touch events: every finger on the screen, at each change."""
-        if page_harness.ENGINE == "chromium":
+        if self.settings.engine == "chromium":
             self.browser.execute_cdp_cmd("Input.dispatchTouchEvent",
                                          {"type": kind, "touchPoints": [{"x": x, "y": y} for x, y in points]})
             return
@@ -661,12 +660,12 @@ class TheLightingIsOpenGLs(InEngine):
         here = os.path.dirname(os.path.abspath(__file__))
         shutil.copy(os.path.join(here, "lighting_cases.html"), folder)
         shutil.copy(os.path.join(here, "..", "..", "web", "page", "page.js"), folder)
-        shutil.copy(os.path.join(page_harness.WEB_BUILD, "tests", "web", "lighting_cases.js"), folder)  # its WebAssembly inside
+        shutil.copy(os.path.join(self.settings.web_build, "tests", "web", "lighting_cases.js"), folder)  # its WebAssembly inside
         cases = "window.tezmoCases = %s;" % [values for _, values, _ in LIGHTING_CASES]
         address = self.serve(folder, STEPPING + cases + preload)
         browser = self.open_browser()
         if ratio != 1:
-            page_harness.set_view(browser, 1000, 800, ratio)
+            page_harness.set_view(self.settings.engine, browser, 1000, 800, ratio)
         browser.get(address + "lighting_cases.html")
         self.assertTrue(wait_until(lambda: browser.execute_script(
             "return document.getElementById('canvas').width") == ratio * CELL * len(LIGHTING_CASES)))
@@ -705,7 +704,7 @@ class OnAnError(InEngine):
     """An exception inside the program's frame, other than its exit: the page's own frames run."""
 
     def test_it_ends_the_program_once_and_says_so(self):
-        address = self.serve(page_harness.PAGE, """
+        address = self.serve(self.settings.page, """
             window.tezmoThrows = 0;
             const draw = WebGLRenderingContext.prototype.drawElements;
             WebGLRenderingContext.prototype.drawElements = function(...args) {
@@ -722,7 +721,7 @@ class OnAnError(InEngine):
         self.assertEqual(browser.find_element(By.ID, "message").text,
                          "TEZMO stopped on an error. Reload the page to start it again.")
         self.assertEqual(browser.execute_script("return tezmoThrows"), 1)
-        if "console" in ABLE[page_harness.ENGINE]:
+        if self.can("console"):
             # Once, as an uncaught error: Chromium writes "Uncaught Error: ...", Firefox "Error: ...".
             errors = page_harness.console_of(browser)
             self.assertEqual(len(errors), 1, errors)
@@ -746,7 +745,7 @@ class AShaderTheDriverRejects(InEngine):
     def test_it_says_which_and_draws_nothing(self):
         for what, breaking in self.CASES.items():
             with self.subTest(what):
-                address = self.serve(page_harness.PAGE, """
+                address = self.serve(self.settings.page, """
                     window.tezmoDraws = 0;
                     const source = WebGLRenderingContext.prototype.shaderSource;
                     WebGLRenderingContext.prototype.shaderSource = function(shader, text) {
@@ -769,7 +768,7 @@ class AShaderTheDriverRejects(InEngine):
                                  "TEZMO cannot draw here: the browser's WebGL rejected its %s." % what)
                 time.sleep(0.5)  # thirty frames' time: none may draw
                 self.assertEqual(browser.execute_script("return tezmoDraws"), 0)
-                if "console" in ABLE[page_harness.ENGINE]:
+                if self.can("console"):
                     errors = [line for line in page_harness.console_of(browser) if "TEZMO: WebGL rejected" in line]
                     self.assertEqual(len(errors), 1, page_harness.console_of(browser))
                     self.assertIn("TEZMO: WebGL rejected its %s: " % what, errors[0])
@@ -783,9 +782,9 @@ class FromItsFolder(InEngine):
 
     def test_it_runs_from_a_file_address(self):
         browser = self.open_browser()
-        browser.get("file://" + os.path.join(page_harness.PAGE, "index.html"))
+        browser.get("file://" + os.path.join(self.settings.page, "index.html"))
         self.assertTrue(program_started(browser), "the program did not start")
-        lit = browser.execute_script(page_harness.LIT_SHARE)
+        lit = lit_share(browser)
         started, message = browser.execute_script(
             "return [location.protocol, document.getElementById('message').textContent]")
         self.assertEqual((started, message), ("file:", ""))
@@ -796,7 +795,7 @@ class FromItsFolder(InEngine):
 class WithoutWebgl(InEngine):
     def test_it_says_so(self):
         browser = self.open_browser(without_webgl=True)
-        browser.get(self.serve(page_harness.PAGE))
+        browser.get(self.serve(self.settings.page))
         self.assertTrue(wait_until(lambda: browser.execute_script(
             "return document.getElementById('message').textContent !== ''")))
         self.assertIn("needs WebGL", browser.find_element(By.ID, "message").text)
