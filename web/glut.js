@@ -5,11 +5,10 @@
 var LibraryTezmoGlut = {
   glutInit: function(argc, argv) {},
   glutInitDisplayMode: function(mode) {},
-  glutInitWindowPosition: function(x, y) {},  // the canvas sits at the page's top-left
-  glutInitWindowSize: function(width, height) {
-    TEZMO.maxWidth = width;
-    TEZMO.maxHeight = height;
-  },
+  // The window is the browser's view, as a maximised window is the screen: it has no place of
+  // its own, and its size is the view's, which GLUT hands the reshape callback.
+  glutInitWindowPosition: function(x, y) {},
+  glutInitWindowSize: function(width, height) {},
   glutCreateWindow: function(title) {
     if (!TEZMO.createWindow(UTF8ToString(title))) return 0;
     TEZMO_MENU.listen();

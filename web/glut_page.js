@@ -1,6 +1,7 @@
-// GLUT for TEZMO in a browser, the program's life on the page: the window (the canvas), the
-// program's callbacks run one frame per picture the display shows (requestAnimationFrame), a
-// lost WebGL context, and the end, said on the page. It draws through the
+// GLUT for TEZMO in a browser, the program's life on the page: the window (the canvas, which is
+// the browser's whole view, as a maximised window is the screen's), the program's callbacks run
+// one frame per picture the display shows (requestAnimationFrame), a lost WebGL context, and the
+// end, said on the page with a button that starts the program again. It draws through the
 // renderer (glut_webgl.js) and knows nothing of the menu and input (glut_menu.js), which call it.
 mergeInto(LibraryManager.library, {
   $TEZMO__deps: ['$TEZMO_WEBGL'],
@@ -8,7 +9,6 @@ mergeInto(LibraryManager.library, {
     // The program's callbacks of the window and its frames.
     idle: 0, display: 0, reshape: 0,
     canvas: null,
-    maxWidth: 800, maxHeight: 600,  // CSS pixels: the window's size, shrunk to fit the page
     width: 0, height: 0,  // the drawing buffer, device pixels: the window's size as GLUT gives it
     ratio: 1,             // device pixels a CSS pixel, as the buffer was sized for
     ended: false, needsReshape: true, frameRequest: 0,
@@ -29,6 +29,8 @@ mergeInto(LibraryManager.library, {
       window.addEventListener('resize', TEZMO.layOut);
       canvas.addEventListener('webglcontextlost', TEZMO.contextLost);
       canvas.addEventListener('webglcontextrestored', TEZMO.contextRestored);
+      var restart = document.getElementById('restart');  // a page without one ends for good
+      if (restart) restart.addEventListener('click', TEZMO.startAgain);
       return true;
     },
     // Nothing is drawn on a pipeline the driver would not build: the program stops, saying why.
@@ -46,19 +48,32 @@ mergeInto(LibraryManager.library, {
         run();
       } catch (e) {
         if (e instanceof ExitStatus || e === 'unwind') {
-          TEZMO.end('TEZMO has ended. Reload the page to start it again.');
+          TEZMO.end('TEZMO has ended.', true);
         } else {
-          TEZMO.end('TEZMO stopped on an error. Reload the page to start it again.');
+          TEZMO.end('TEZMO stopped on an error.', true);
           throw e;
         }
       }
     },
-    end: function(why) {
+    // The end of the program; where starting it again can help, the page offers to, and the
+    // keyboard is put on the button, as a dialog's first control takes it.
+    end: function(why, canStartAgain) {
       TEZMO.ended = true;
       cancelAnimationFrame(TEZMO.frameRequest);
       clearTimeout(TEZMO.lostTimer);
       TEZMO.whenEnded.forEach(function(undo) { undo(); });
       TEZMO.say(why);
+      var restart = document.getElementById('restart');
+      if (restart && canStartAgain) {
+        restart.hidden = false;
+        restart.focus();
+      }
+    },
+    // A new run of the program from its first frame, as starting the desktop program again is:
+    // the page loads again, the program with it, from wherever the page came (the app's copy
+    // when offline).
+    startAgain: function() {
+      location.reload();
     },
     // The message is a status in the accessibility tree from the start, empty until it has
     // something to say, so that screen readers announce what it comes to say.
@@ -67,13 +82,12 @@ mergeInto(LibraryManager.library, {
       if (message) message.textContent = text;
     },
 
-    // The canvas at the page's top-left, at most the window's size, in device pixels inside. The view's size is the layout
+    // The canvas is the view, in device pixels inside. The view's size is the layout
     // viewport's, which on a phone stays the screen's when content is wider, where innerWidth
     // grows to fit it and would keep a picture left from landscape.
     layOut: function() {
       var canvas = TEZMO.canvas, view = document.documentElement;
-      var cssWidth = Math.max(1, Math.min(TEZMO.maxWidth, view.clientWidth));
-      var cssHeight = Math.max(1, Math.min(TEZMO.maxHeight, view.clientHeight));
+      var cssWidth = Math.max(1, view.clientWidth), cssHeight = Math.max(1, view.clientHeight);
       var ratio = TEZMO.ratio = window.devicePixelRatio || 1;
       canvas.style.width = cssWidth + 'px';
       canvas.style.height = cssHeight + 'px';

@@ -59,13 +59,14 @@ class Settings:
 # ratio), "touch" (touch events), "touch cancel" (a touch the browser cancels), "context-menu
 # key" (a key W3C WebDriver has no code for), "no webgl" (a browser started without WebGL),
 # "phone" (a mobile viewport that turns, as the DevTools protocol's device metrics make it),
-# "forced colours" (high contrast), "accessibility tree" (the tree a screen reader reads) and
-# "no scripts" (a page loaded with JavaScript off).
+# "forced colours" (high contrast), "accessibility tree" (the tree a screen reader reads),
+# "no scripts" (a page loaded with JavaScript off) and "keys press buttons" (Enter and the space
+# bar on a focused button click it, as a person's keys do).
 ABLE = {
     "chromium": {"console", "pixel ratio", "touch", "touch cancel", "context-menu key", "no webgl", "phone",
-                 "forced colours", "accessibility tree", "no scripts"},
+                 "forced colours", "accessibility tree", "no scripts", "keys press buttons"},
     "firefox": {"console", "pixel ratio", "touch", "no webgl"},
-    "webkit": {"no webgl"},
+    "webkit": {"no webgl", "keys press buttons"},
 }
 UNABLE = {
     "console": "WebKitWebDriver gives no console messages",
@@ -77,6 +78,8 @@ UNABLE = {
     "forced colours": "only Chromium's DevTools protocol turns forced colours on for a page",
     "accessibility tree": "only Chromium's DevTools protocol gives the accessibility tree",
     "no scripts": "only Chromium's DevTools protocol turns a page's scripts off",
+    "keys press buttons": "Firefox's WebDriver BiDi key actions reach the page as trusted key events, but a "
+                          "focused button takes no click from Enter or the space bar (a plain page's neither)",
 }
 PATIENCE = 20  # seconds any one condition may take to come true
 

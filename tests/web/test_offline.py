@@ -12,6 +12,7 @@ browser's installability check, its network emulation, a script before the page'
 that comes from the worker, a browser started again on the same profile) is Chromium's alone.
 """
 import hashlib
+import io
 import json
 import os
 import shutil
@@ -19,6 +20,8 @@ import subprocess
 import tempfile
 import urllib.parse
 import urllib.request
+
+from PIL import Image
 
 import page_harness
 from page_harness import wait_until
@@ -250,6 +253,21 @@ class Installable(AsAnApp):
                     width, height = png_size(response.read())
                 self.assertEqual("%dx%d" % (width, height), icon["sizes"])
                 self.assertEqual(icon["type"], "image/png")
+        # The install dialog's screenshots, one wide and one narrow, pictures of the program each
+        # of the size and kind it says, within the sizes Chromium shows (320 to 3840 pixels each
+        # way, the longer side at most 2.3 times the shorter).
+        screenshots = manifest["screenshots"]
+        self.assertEqual(sorted(shot["form_factor"] for shot in screenshots), ["narrow", "wide"])
+        for shot in screenshots:
+            with self.subTest(shot["src"]):
+                with urllib.request.urlopen(urllib.parse.urljoin(where, shot["src"])) as response:
+                    image = Image.open(io.BytesIO(response.read()))
+                self.assertEqual(("%dx%d" % image.size, "image/" + image.format.lower()), (shot["sizes"], shot["type"]))
+                self.assertIn(shot["type"], ("image/webp", "image/jpeg"))
+                self.assertTrue(all(320 <= side <= 3840 for side in image.size) and max(image.size) <= 2.3 * min(image.size))
+                self.assertEqual(image.width > image.height, shot["form_factor"] == "wide")
+                self.assertTrue(shot.get("label"))
+                self.assertGreater(page_harness.Picture(image).lit_share(), 0.01, "not a picture of the program")
 
 
 class Offline(AsAnApp):
@@ -257,6 +275,7 @@ class Offline(AsAnApp):
         browser = self.open_browser()
         if self.settings.engine == "chromium":
             linux = self.linux_frames("1:picture 140:picture 140:key=27")
+            page_harness.set_view("chromium", browser, 800, 600)  # the desktop window's size
         self.open_page(browser)
         self.wait_for_the_worker(browser)
         self.go_offline(browser)
