@@ -135,6 +135,18 @@ return [...document.querySelectorAll('#about, #state > *')].filter(e => !e.hidde
 """
 
 
+# WebGL's viewport and draw calls, in the order the page makes them.
+RECORD_VIEWPORTS = """
+window.tezmoCalls = [];
+for (const name of ['viewport', 'drawElements', 'drawArrays']) {
+  const call = WebGLRenderingContext.prototype[name];
+  WebGLRenderingContext.prototype[name] = function(...args) {
+    tezmoCalls.push(name === 'viewport' ? args : 'draw');
+    return call.apply(this, args);
+  };
+}"""
+
+
 class TheWindowIsTheView(Page):
     """The page's window is the browser's view, as a maximised window is the screen: the canvas
     covers it at every size, its drawing buffer the view's device pixels, the program reshaped to
@@ -150,10 +162,11 @@ class TheWindowIsTheView(Page):
             self.set_view(width, height, ratio)
 
     def test_the_canvas_covers_the_view_at_every_size_and_the_words_leave_its_middle_free(self):
+        recording = self.serve(self.settings.page, STEPPING + RECORD_VIEWPORTS)
         for width, height, ratio, mobile in VIEWS[self.settings.engine]:
             with self.subTest(view=(width, height), ratio=ratio):
                 self.show_in(width, height, ratio, mobile)
-                self.browser.get(self.address)
+                self.browser.get(recording)
                 self.assertTrue(program_started(self.browser), "the program did not start")
                 box, view, buffer = self.browser.execute_script(
                     "const c = document.getElementById('canvas'), r = c.getBoundingClientRect();"
@@ -165,9 +178,11 @@ class TheWindowIsTheView(Page):
                 self.assertEqual(buffer, [width * ratio, height * ratio] * 2, "the drawing buffer is not the device's pixels")
                 picture = self.step(1)
                 self.assertEqual([picture.width, picture.height], [width * ratio, height * ratio])
-                self.assertEqual(self.browser.execute_script(
-                    "return [...document.getElementById('canvas').getContext('webgl').getParameter(0x0BA2)]"),
-                    [0, 0, width * ratio, height * ratio], "the program was not reshaped before its first frame")
+                calls = self.browser.execute_script("return tezmoCalls")
+                self.assertIn("draw", calls, "nothing drawn")
+                viewports = [call for call in calls[:calls.index("draw")] if call != "draw"]
+                self.assertEqual(viewports[-1:], [[0, 0, width * ratio, height * ratio]],
+                                 "the program was not reshaped to the view before its first draw")
                 self.assertGreater(picture.lit_share(), 0.01, "nothing drawn")
                 # The words: in the view, none of them in its middle half each way.
                 ActionChains(self.browser).send_keys(Keys.ESCAPE).perform()  # the status and its button too
@@ -565,6 +580,11 @@ class OnAPhone(Page):
         self.assertEqual(fits, [320, True, 320, 1])
 
 
+def colour_of(text):
+    """A computed CSS colour, rgb(r, g, b) or rgba(r, g, b, a), as (r, g, b)."""
+    return tuple(int(float(part)) for part in text[text.index("(") + 1:text.index(")")].split(",")[:3])
+
+
 def contrast(a, b):
     """WCAG 2's contrast ratio of two sRGB colours, from their relative luminance."""
     def luminance(colour):
@@ -583,9 +603,10 @@ class TheMenuCanBeSeen(Page):
         self.needs("forced colours")
         super().setUp()
 
-    def seen(self, element):
+    def seen(self, element, with_colours=False):
         """The element's most common colour in a screenshot of it (its background) and the
-        contrast of the pixel that stands out most from it (its text)."""
+        contrast of the pixel that stands out most from it (its text); with_colours, every colour
+        in it too."""
         box = self.browser.execute_script(
             "const r = arguments[0].getBoundingClientRect(); return [r.left, r.top, r.width, r.height]", element)
         shot = self.browser.execute_cdp_cmd("Page.captureScreenshot", {"format": "png", "clip": {
@@ -594,7 +615,8 @@ class TheMenuCanBeSeen(Page):
         counts = collections.Counter(picture.pixel(x, y) for x in range(picture.width)
                                      for y in range(picture.height))
         background = counts.most_common(1)[0][0]
-        return background, max(contrast(background, colour) for colour in counts)
+        most = max(contrast(background, colour) for colour in counts)
+        return (background, most, set(counts)) if with_colours else (background, most)
 
     def entries_seen(self):
         """For each entry, its background and its text's contrast."""
@@ -625,15 +647,22 @@ class TheMenuCanBeSeen(Page):
                 self.assertFalse(self.menu_open())
 
     def test_the_words_and_the_button_stand_out(self):
+        # Each piece of text in its own colour (the program's labels and the keys are brighter than
+        # the line they are in): that colour is in its pixels, and stands out from its background.
         self.step(1)
         ActionChains(self.browser).send_keys(Keys.ESCAPE).perform()
         self.assertEqual(self.ended(), "TEZMO has ended.")
+        pieces = ("#about p", "#about b", "#about kbd", "#message", "#restart")
         for forced, scheme in ((False, "light"), (True, "light"), (True, "dark")):
             with self.subTest(forced_colours=forced, scheme=scheme):
                 self.emulate(forced, scheme)
-                for name in ("about", "message", "restart"):
-                    background, ratio = self.seen(self.browser.find_element(By.ID, name))
-                    self.assertGreaterEqual(ratio, 4.5, "#%s's text against its background %s" % (name, background))
+                for piece in pieces:
+                    element = self.browser.find_element(By.CSS_SELECTOR, piece)
+                    colour = colour_of(self.browser.execute_script("return getComputedStyle(arguments[0]).color", element))
+                    background, _, colours = self.seen(element, with_colours=True)
+                    self.assertIn(colour, colours, "%s is not drawn in its colour %s" % (piece, colour))
+                    self.assertGreaterEqual(contrast(background, colour), 4.5,
+                                            "%s's text %s against its background %s" % (piece, colour, background))
 
 
 class Touching:
