@@ -135,7 +135,7 @@ pictures: web
 	@$(BUILD_ALL)
 	@mkdir -p docs packaging/icons
 	@./$(BUILD)/tools/pictures/make_pictures docs packaging/icons
-	@/usr/bin/python3 tools/pictures/page_picture.py $(WEB_PAGE) docs/web.png
+	@/usr/bin/python3 tools/pictures/page_picture.py $(WEB_PAGE) docs web/page
 	@ls -l docs packaging/icons
 
 # tezmo.exe, a 64-bit Windows console program that needs only Windows' own DLLs, stripped, with

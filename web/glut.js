@@ -1,75 +1,41 @@
-// GLUT for TEZMO in a browser, over one canvas: GLUT's entry points the program calls, on the
-// page's state and life (glut_page.js), its renderer (glut_webgl.js) and its menu (glut_menu.js).
-mergeInto(LibraryManager.library, {
-  // emscripten's own GLUT has entries of these names, and its dependencies with them: each entry
-  // here names its own, or none, so that none of emscripten's GLUT comes into tezmo.js.
-  glutInit__deps: ['$TEZMO'],
+// GLUT for TEZMO in a browser, over one canvas: GLUT's entry points the program calls, each
+// handing its arguments on to the part of the page that owns what it sets: the menu and input
+// (glut_menu.js), the page's life and window (glut_page.js), which draws through the renderer
+// (glut_webgl.js). Calls run that way alone: entry points, menu and input, page, renderer.
+var LibraryTezmoGlut = {
   glutInit: function(argc, argv) {},
-  glutInitDisplayMode__deps: [],
   glutInitDisplayMode: function(mode) {},
-  glutInitWindowPosition__deps: [],
-  glutInitWindowPosition: function(x, y) {},  // the canvas sits at the page's top-left
-  glutInitWindowSize__deps: [],
-  glutInitWindowSize: function(width, height) {
-    TEZMO.maxWidth = width;
-    TEZMO.maxHeight = height;
-  },
-  glutCreateWindow__deps: ['$TEZMO'],
+  // The window is the browser's view, as a maximised window is the screen: it has no place of
+  // its own, and its size is the view's, which GLUT hands the reshape callback.
+  glutInitWindowPosition: function(x, y) {},
+  glutInitWindowSize: function(width, height) {},
   glutCreateWindow: function(title) {
-    document.title = UTF8ToString(title);
-    TEZMO.canvas = Module['canvas'];
-    TEZMO.gl = TEZMO.canvas.getContext('webgl', { alpha: false, depth: true, stencil: false,
-                                                  antialias: false, premultipliedAlpha: false });
-    if (!TEZMO.gl) {
-      TEZMO.ended = true;
-      TEZMO.say('TEZMO needs WebGL, which this browser does not offer, or has turned off.');
-      return 0;
-    }
-    var failed = TEZMO_WEBGL.setUp();
-    if (failed) {
-      TEZMO_WEBGL.cannotDraw(failed);
-      return 0;
-    }
-    TEZMO.layOut();
-    TEZMO.listen();
+    if (!TEZMO.createWindow(UTF8ToString(title))) return 0;
     TEZMO_MENU.listen();
     return 1;
   },
-  glutKeyboardFunc__deps: [],
-  glutKeyboardFunc: function(callback) { TEZMO.keyboard = callback; },
-  glutIdleFunc__deps: [],
+  glutKeyboardFunc: function(callback) { TEZMO_MENU.keyboard = callback; },
   glutIdleFunc: function(callback) { TEZMO.idle = callback; },
-  glutDisplayFunc__deps: [],
   glutDisplayFunc: function(callback) { TEZMO.display = callback; },
-  glutReshapeFunc__deps: [],
   glutReshapeFunc: function(callback) { TEZMO.reshape = callback; },
-  glutMainLoop__deps: ['$TEZMO'],
   glutMainLoop: function() {
-    if (!TEZMO.ended) TEZMO.frameRequest = requestAnimationFrame(TEZMO.frame);
+    TEZMO.run();
     throw 'unwind';  // GLUT's loop never returns; the browser's event loop takes over
   },
 
-  glutCreateMenu__deps: [],
   glutCreateMenu: function(callback) {
-    TEZMO.menu.callback = callback;
-    var element = document.getElementById('menu');
-    element.textContent = '';
-    TEZMO.menu.element = element;
+    TEZMO_MENU.create(callback);
     return 1;
   },
-  glutAddMenuEntry__deps: [],
+  // The program's labels are in its own 8-bit code page, Windows' Central European one.
   glutAddMenuEntry: function(label, value) {
-    var bytes = HEAPU8.subarray(label, label + HEAPU8.indexOf(0, label) - label);
-    var entry = document.createElement('div');
-    entry.textContent = new TextDecoder('windows-1250').decode(bytes);
-    entry.dataset.value = value;
-    var language = (Module['menuLanguages'] || {})[entry.textContent];
-    if (language) entry.lang = language;  // spoken by its own language's rules
-    entry.setAttribute('role', 'menuitem');
-    entry.tabIndex = -1;  // focused from the keyboard, never by Tab
-    TEZMO.menu.element.appendChild(entry);
+    var bytes = HEAPU8.subarray(label, HEAPU8.indexOf(0, label));
+    TEZMO_MENU.addEntry(new TextDecoder('windows-1250').decode(bytes), value);
   },
-  glutAttachMenu__deps: [],
-  glutAttachMenu: function(button) { TEZMO.menu.button = button; },
-
-});
+  glutAttachMenu: function(button) { TEZMO_MENU.button = button; },
+};
+// As emscripten's own libraries do it: every entry depends on the menu and input, and through
+// it on the rest. Each entry so has dependencies of its own, which take the place of those of
+// emscripten's GLUT entries of the same names: none of emscripten's GLUT comes into tezmo.js.
+autoAddDeps(LibraryTezmoGlut, '$TEZMO_MENU');
+mergeInto(LibraryManager.library, LibraryTezmoGlut);

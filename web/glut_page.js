@@ -1,25 +1,44 @@
-// GLUT for TEZMO in a browser: the one record of its state, and the program's life on the page:
-// its callbacks run, one frame per picture the display shows (requestAnimationFrame), the canvas
-// laid out in the view, a lost WebGL context, and the end, said on the page. The renderer is in
-// glut_webgl.js, the menu and input in glut_menu.js, GLUT's entry points in glut.js.
+// GLUT for TEZMO in a browser, the program's life on the page: the window (the canvas, which is
+// the browser's whole view, as a maximised window is the screen's), the program's callbacks run
+// one frame per picture the display shows (requestAnimationFrame), a lost WebGL context, and the
+// end, said on the page with a button that starts the program again. It draws through the
+// renderer (glut_webgl.js) and knows nothing of the menu and input (glut_menu.js), which call it.
 mergeInto(LibraryManager.library, {
-  $TEZMO__deps: ['$TEZMO_WEBGL', '$TEZMO_MENU'],
+  $TEZMO__deps: ['$TEZMO_WEBGL'],
   $TEZMO: {
-    // The program's callbacks and the window.
-    keyboard: 0, idle: 0, display: 0, reshape: 0,
+    // The program's callbacks of the window and its frames.
+    idle: 0, display: 0, reshape: 0,
     canvas: null,
-    maxWidth: 800, maxHeight: 600,  // CSS pixels: the window's size, shrunk to fit the page
-    width: 0, height: 0,            // the drawing buffer, device pixels
-    ratio: 1,                       // device pixels a CSS pixel, as the buffer was sized for
-    pointerX: 0, pointerY: 0,       // device pixels, as the window's size
+    width: 0, height: 0,  // the drawing buffer, device pixels: the window's size as GLUT gives it
+    ratio: 1,             // device pixels a CSS pixel, as the buffer was sized for
     ended: false, needsReshape: true, frameRequest: 0,
-    lost: false, lostTimer: 0,
-    // WebGL: the context, the shader's locations, the extensions found, the geometries held, the
-    // layer's uniform layout and views of its uniforms, and what was last sent.
-    gl: null, locations: null, position: 0, normal: 0, uintIndices: false, arrays: null, geometries: {},
-    layout: null, views: null, sent: null,
-    menu: { callback: 0, element: null, open: false, button: -1,
-            pressX: 0, pressY: 0, dragging: false, pressTimer: 0, tapping: false, fromKeyboard: false },
+    lostTimer: 0,
+    whenEnded: [],        // what others on the page undo when the program ends (an open menu)
+    lostPatience: 3000,   // ms a lost context may take to come back before the page says so
+
+    // The window of the title given, on the page's canvas; false where nothing can be drawn.
+    createWindow: function(title) {
+      document.title = title;
+      var canvas = TEZMO.canvas = Module['canvas'];
+      if (!TEZMO_WEBGL.start(canvas)) {
+        TEZMO.end('TEZMO needs WebGL, which this browser does not offer, or has turned off.');
+        return false;
+      }
+      if (!TEZMO.setUpRenderer()) return false;
+      TEZMO.layOut();
+      window.addEventListener('resize', TEZMO.layOut);
+      canvas.addEventListener('webglcontextlost', TEZMO.contextLost);
+      canvas.addEventListener('webglcontextrestored', TEZMO.contextRestored);
+      var restart = document.getElementById('restart');  // a page without one ends for good
+      if (restart) restart.addEventListener('click', TEZMO.startAgain);
+      return true;
+    },
+    // Nothing is drawn on a pipeline the driver would not build: the program stops, saying why.
+    setUpRenderer: function() {
+      var failed = TEZMO_WEBGL.setUp();
+      if (failed) TEZMO.end('TEZMO cannot draw here: the browser\'s WebGL rejected its ' + failed + '.');
+      return !failed;
+    },
 
     // Runs a callback of the program's; exit() inside it ends the page's program. Any other
     // exception ends it too, once, and goes on to the browser as the uncaught error it is.
@@ -29,19 +48,32 @@ mergeInto(LibraryManager.library, {
         run();
       } catch (e) {
         if (e instanceof ExitStatus || e === 'unwind') {
-          TEZMO.end('TEZMO has ended. Reload the page to start it again.');
+          TEZMO.end('TEZMO has ended.', true);
         } else {
-          TEZMO.end('TEZMO stopped on an error. Reload the page to start it again.');
+          TEZMO.end('TEZMO stopped on an error.', true);
           throw e;
         }
       }
     },
-    end: function(why) {
+    // The end of the program; where starting it again can help, the page offers to, and the
+    // keyboard is put on the button, as a dialog's first control takes it.
+    end: function(why, canStartAgain) {
       TEZMO.ended = true;
       cancelAnimationFrame(TEZMO.frameRequest);
       clearTimeout(TEZMO.lostTimer);
-      TEZMO_MENU.close();
+      TEZMO.whenEnded.forEach(function(undo) { undo(); });
       TEZMO.say(why);
+      var restart = document.getElementById('restart');
+      if (restart && canStartAgain) {
+        restart.hidden = false;
+        restart.focus();
+      }
+    },
+    // A new run of the program from its first frame, as starting the desktop program again is:
+    // the page loads again, the program with it, from wherever the page came (the app's copy
+    // when offline).
+    startAgain: function() {
+      location.reload();
     },
     // The message is a status in the accessibility tree from the start, empty until it has
     // something to say, so that screen readers announce what it comes to say.
@@ -49,15 +81,13 @@ mergeInto(LibraryManager.library, {
       var message = document.getElementById('message');
       if (message) message.textContent = text;
     },
-    lostPatience: 3000,  // ms a lost context may take to come back before the page says so
 
-    // The canvas at the page's top-left, at most the window's size, in device pixels inside. The
-    // view's size is the layout viewport's, which on a phone stays the screen's when content is
-    // wider, where innerWidth grows to fit it and would keep a picture left from landscape.
+    // The canvas is the view, in device pixels inside. The view's size is the layout
+    // viewport's, which on a phone stays the screen's when content is wider, where innerWidth
+    // grows to fit it and would keep a picture left from landscape.
     layOut: function() {
       var canvas = TEZMO.canvas, view = document.documentElement;
-      var cssWidth = Math.max(1, Math.min(TEZMO.maxWidth, view.clientWidth));
-      var cssHeight = Math.max(1, Math.min(TEZMO.maxHeight, view.clientHeight));
+      var cssWidth = Math.max(1, view.clientWidth), cssHeight = Math.max(1, view.clientHeight);
       var ratio = TEZMO.ratio = window.devicePixelRatio || 1;
       canvas.style.width = cssWidth + 'px';
       canvas.style.height = cssHeight + 'px';
@@ -67,13 +97,17 @@ mergeInto(LibraryManager.library, {
         canvas.height = TEZMO.height = height;
         TEZMO.needsReshape = true;
       }
-      if (TEZMO.menu.open) TEZMO_MENU.keepInView();
     },
 
+    run: function() {
+      if (!TEZMO.ended) TEZMO.frameRequest = requestAnimationFrame(TEZMO.frame);
+    },
+    // GLUT's reshape before the first frame and before the first after each change of size, as
+    // the window system's comes before the window's next picture.
     frame: function() {
       if (TEZMO.ended) return;
       TEZMO.frameRequest = requestAnimationFrame(TEZMO.frame);
-      if (TEZMO.lost) return;
+      if (TEZMO_WEBGL.lost) return;
       // Moved to a screen of another scale, or zoomed: browsers differ in the events, if any,
       // that come with a new ratio alone, so each frame looks.
       if ((window.devicePixelRatio || 1) !== TEZMO.ratio) TEZMO.layOut();
@@ -85,25 +119,19 @@ mergeInto(LibraryManager.library, {
       if (draw) TEZMO.call(function() { {{{ makeDynCall('v', 'draw') }}}(); });
     },
 
-    listen: function() {
-      var canvas = TEZMO.canvas;
-      window.addEventListener('resize', TEZMO.layOut);
-      canvas.addEventListener('webglcontextlost', function(event) {
-        event.preventDefault();  // so that the browser gives it back
-        TEZMO.lost = true;
-        TEZMO.lostTimer = setTimeout(function() {
-          TEZMO.say('The browser has taken the drawing away (its WebGL context is lost); ' +
-                    'TEZMO draws again as soon as it gives it back.');
-        }, TEZMO.lostPatience);
-      });
-      canvas.addEventListener('webglcontextrestored', function() {
-        clearTimeout(TEZMO.lostTimer);
-        if (!TEZMO.ended) TEZMO.say('');
-        var failed = TEZMO_WEBGL.setUp();
-        if (failed) return TEZMO_WEBGL.cannotDraw(failed);
-        TEZMO.lost = false;
-        TEZMO.needsReshape = true;
-      });
+    contextLost: function(event) {
+      event.preventDefault();  // so that the browser gives it back
+      TEZMO_WEBGL.lose();
+      TEZMO.lostTimer = setTimeout(function() {
+        TEZMO.say('The browser has taken the drawing away (its WebGL context is lost); ' +
+                  'TEZMO draws again as soon as it gives it back.');
+      }, TEZMO.lostPatience);
+    },
+    contextRestored: function() {
+      clearTimeout(TEZMO.lostTimer);
+      if (TEZMO.ended) return;
+      TEZMO.say('');
+      if (TEZMO.setUpRenderer()) TEZMO.needsReshape = true;
     },
   },
 });

@@ -5,7 +5,8 @@ engine. A file of page tests imports it and ends with `page_harness.main()`:
 
     TESTS.py [--engine chromium|firefox|webkit] PAGE-FOLDER LINUX-BUILD-FOLDER WEB-BUILD-FOLDER [TEST ...]
 
-WEB-BUILD-FOLDER is emscripten's build, where programs of the tests' own are.
+WEB-BUILD-FOLDER is emscripten's build, where programs of the tests' own are. main() reads
+the command line into one Settings, which every test finds as self.settings.
 
 To compare exact frames, the server puts a script of the test's into the page before the page's
 own: STEPPING holds back requestAnimationFrame, so that the test steps the page one frame at a
@@ -14,14 +15,15 @@ driver cannot do (emulate touch or a pixel ratio, read the console) is skipped i
 saying why.
 """
 import base64
+import dataclasses
 import functools
 import http.server
 import inspect
+import io
 import os
 import re
 import shutil
 import socketserver
-import struct
 import subprocess
 import sys
 import tempfile
@@ -29,7 +31,8 @@ import threading
 import time
 import unittest
 import warnings
-import zlib
+
+from PIL import Image
 
 from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
@@ -40,22 +43,30 @@ from selenium.webdriver.common.by import By
 
 from bidi_firefox import Firefox
 
-PAGE = LINUX_BUILD = WEB_BUILD = None  # the folders the command line names
-ENGINE = "chromium"
-DISPLAY = None  # the private X server of Firefox and WebKitGTK
+
+@dataclasses.dataclass(frozen=True)
+class Settings:
+    """What one run of a file of tests is given: the engine under test, the folders the command
+    line names, and the private X server Firefox and WebKitGTK draw on (None for Chromium)."""
+    engine: str
+    page: str
+    linux_build: str
+    web_build: str
+    display: str = None
 
 # What each engine's driver gives beyond W3C WebDriver's actions and scripts: "console" (the
 # page's console messages and uncaught errors), "pixel ratio" (emulating another device pixel
 # ratio), "touch" (touch events), "touch cancel" (a touch the browser cancels), "context-menu
 # key" (a key W3C WebDriver has no code for), "no webgl" (a browser started without WebGL),
 # "phone" (a mobile viewport that turns, as the DevTools protocol's device metrics make it),
-# "forced colours" (high contrast), "accessibility tree" (the tree a screen reader reads) and
-# "no scripts" (a page loaded with JavaScript off).
+# "forced colours" (high contrast), "accessibility tree" (the tree a screen reader reads),
+# "no scripts" (a page loaded with JavaScript off) and "keys press buttons" (Enter and the space
+# bar on a focused button click it, as a person's keys do).
 ABLE = {
     "chromium": {"console", "pixel ratio", "touch", "touch cancel", "context-menu key", "no webgl", "phone",
-                 "forced colours", "accessibility tree", "no scripts"},
+                 "forced colours", "accessibility tree", "no scripts", "keys press buttons"},
     "firefox": {"console", "pixel ratio", "touch", "no webgl"},
-    "webkit": {"no webgl"},
+    "webkit": {"no webgl", "keys press buttons"},
 }
 UNABLE = {
     "console": "WebKitWebDriver gives no console messages",
@@ -67,8 +78,27 @@ UNABLE = {
     "forced colours": "only Chromium's DevTools protocol turns forced colours on for a page",
     "accessibility tree": "only Chromium's DevTools protocol gives the accessibility tree",
     "no scripts": "only Chromium's DevTools protocol turns a page's scripts off",
+    "keys press buttons": "Firefox's WebDriver BiDi key actions reach the page as trusted key events, but a "
+                          "focused button takes no click from Enter or the space bar (a plain page's neither)",
 }
 PATIENCE = 20  # seconds any one condition may take to come true
+
+# A pixel is lit when its red, green and blue together come to more than this, of 3 x 255: the
+# clear colour is black, and the dimmest lit surface is well above it.
+LIT = 30
+
+# The canvas's drawing buffer as it stands: its width, its height and its RGBA rows from the
+# bottom, in base64.
+READ_PICTURE = """() => {
+  const canvas = document.getElementById('canvas');
+  const gl = canvas.getContext('webgl');
+  const pixels = new Uint8Array(canvas.width * canvas.height * 4);
+  gl.readPixels(0, 0, canvas.width, canvas.height, gl.RGBA, gl.UNSIGNED_BYTE, pixels);
+  let text = '';
+  for (let i = 0; i < pixels.length; i += 32768)
+    text += String.fromCharCode.apply(null, pixels.subarray(i, i + 32768));
+  return [canvas.width, canvas.height, btoa(text)];
+}"""
 
 STEPPING = """
 (() => {
@@ -78,103 +108,51 @@ STEPPING = """
   window.tezmoStep = frames => {
     for (let i = 0; i < frames; ++i) waiting.splice(0).forEach(callback => callback(performance.now()));
   };
-  window.tezmoPicture = () => {
-    const canvas = document.getElementById('canvas');
-    const gl = canvas.getContext('webgl');
-    const pixels = new Uint8Array(canvas.width * canvas.height * 4);
-    gl.readPixels(0, 0, canvas.width, canvas.height, gl.RGBA, gl.UNSIGNED_BYTE, pixels);
-    let text = '';
-    for (let i = 0; i < pixels.length; i += 32768)
-      text += String.fromCharCode.apply(null, pixels.subarray(i, i + 32768));
-    return [canvas.width, canvas.height, btoa(text)];
-  };
+  window.tezmoPicture = %s;
 })();
-"""
+""" % READ_PICTURE
 
-# Read in a frame callback after the page's own, before the frame is shown: the share of the
-# picture's pixels that are lit.
-LIT_SHARE = """
-return new Promise(done => requestAnimationFrame(() => {
-  const canvas = document.getElementById('canvas'), gl = canvas.getContext('webgl');
-  const pixels = new Uint8Array(4 * canvas.width * canvas.height);
-  gl.readPixels(0, 0, canvas.width, canvas.height, gl.RGBA, gl.UNSIGNED_BYTE, pixels);
-  let lit = 0;
-  for (let i = 0; i < pixels.length; i += 4) if (pixels[i] + pixels[i + 1] + pixels[i + 2] > 30) ++lit;
-  done(lit / (canvas.width * canvas.height));
-}));
-"""
+# In a page whose frames run freely: the picture read in a frame callback after the page's own,
+# before the frame is shown and cleared.
+NEXT_PICTURE = "return new Promise(done => requestAnimationFrame(() => done((%s)())));" % READ_PICTURE
+
+
+def lit_share(browser):
+    """The share of lit pixels in the page's next frame."""
+    return Picture.from_webgl(*browser.execute_script(NEXT_PICTURE)).lit_share()
 
 
 class Picture:
     """RGB rows from the top."""
 
-    def __init__(self, width, height, rgb):
-        self.width, self.height, self.rgb = width, height, rgb
+    def __init__(self, image):
+        image = image.convert("RGB")
+        self.width, self.height, self.rgb = image.width, image.height, image.tobytes()
 
     @staticmethod
     def from_ppm(path):
-        with open(path, "rb") as file:
-            data = file.read()
-        magic, width, height, maximum, pixels = data.split(maxsplit=4)
-        assert magic == b"P6" and maximum == b"255"
-        return Picture(int(width), int(height), pixels)
+        with Image.open(path) as image:
+            return Picture(image)
 
     @staticmethod
     def from_webgl(width, height, text):
-        rgba = base64.b64decode(text)
-        rows = [rgba[row * width * 4:(row + 1) * width * 4] for row in range(height)]
-        rgb = bytearray()
-        for row in reversed(rows):  # WebGL counts rows from the bottom
-            for i in range(0, len(row), 4):
-                rgb += row[i:i + 3]
-        return Picture(width, height, bytes(rgb))
+        rgba = Image.frombytes("RGBA", (width, height), base64.b64decode(text))
+        return Picture(rgba.transpose(Image.Transpose.FLIP_TOP_BOTTOM))  # WebGL counts rows from the bottom
 
     @staticmethod
     def from_png(data):
-        """An 8-bit RGB or RGBA PNG without interlacing, as browsers' screenshots are."""
-        assert data[:8] == b"\x89PNG\r\n\x1a\n"
-        at, chunks = 8, {}
-        while at < len(data):
-            length, kind = struct.unpack(">I4s", data[at:at + 8])
-            chunks[kind] = chunks.get(kind, b"") + data[at + 8:at + 8 + length]
-            at += 12 + length
-        width, height, depth, colour, _, _, interlace = struct.unpack(">IIBBBBB", chunks[b"IHDR"])
-        assert depth == 8 and colour in (2, 6) and not interlace, (depth, colour, interlace)
-        each = 3 if colour == 2 else 4
-        raw, stride = zlib.decompress(chunks[b"IDAT"]), width * each
-        rows, previous = [], bytearray(stride)
-        for y in range(height):
-            kind, row = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
-            for i in range(stride):  # PNG's filters, each undone from the left and the row above
-                left = row[i - each] if i >= each else 0
-                up, corner = previous[i], previous[i - each] if i >= each else 0
-                if kind == 1:
-                    row[i] = (row[i] + left) & 255
-                elif kind == 2:
-                    row[i] = (row[i] + up) & 255
-                elif kind == 3:
-                    row[i] = (row[i] + (left + up) // 2) & 255
-                elif kind == 4:
-                    guess = left + up - corner
-                    nearest = min((abs(guess - left), 0, left), (abs(guess - up), 1, up),
-                                  (abs(guess - corner), 2, corner))
-                    row[i] = (row[i] + nearest[2]) & 255
-            rows.append(bytes(row))
-            previous = row
-        rgb = b"".join(row if each == 3 else bytes(b for i, b in enumerate(row) if i % 4 != 3) for row in rows)
-        return Picture(width, height, rgb)
+        with Image.open(io.BytesIO(data)) as image:
+            return Picture(image)
 
     def pixel(self, x, y):
         i = (y * self.width + x) * 3
         return tuple(self.rgb[i:i + 3])
 
     def lit_share(self):
-        return sum(1 for i in range(0, len(self.rgb), 3) if sum(self.rgb[i:i + 3]) > 30) / (len(self.rgb) // 3)
+        return sum(1 for i in range(0, len(self.rgb), 3) if sum(self.rgb[i:i + 3]) > LIT) / (len(self.rgb) // 3)
 
     def middle_is_lit(self):
-        x, y = self.width // 2, self.height // 2
-        i = (y * self.width + x) * 3
-        return sum(self.rgb[i:i + 3]) > 30
+        return sum(self.pixel(self.width // 2, self.height // 2)) > LIT
 
 
 def wait_until(condition, seconds=PATIENCE):
@@ -199,15 +177,15 @@ def start_xvfb():
 
 # ---- The Linux build's frames ------------------------------------------------------------
 
-def linux_frames(script):
+def linux_frames(linux_build, script):
     """Runs the Linux build's tezmo with the frame probe on a private Xvfb; the probe's folder."""
     folder = tempfile.mkdtemp(prefix="tezmo-web-linux-")
     server, display = start_xvfb()
     try:
         environment = dict(os.environ, DISPLAY=display,
-                           LD_PRELOAD=os.path.join(LINUX_BUILD, "tests", "libframe_probe.so"),
+                           LD_PRELOAD=os.path.join(linux_build, "tests", "libframe_probe.so"),
                            FRAME_PROBE_DIR=folder, FRAME_PROBE_SCRIPT=script)
-        program = subprocess.run([os.path.join(LINUX_BUILD, "tezmo")], env=environment,
+        program = subprocess.run([os.path.join(linux_build, "tezmo")], env=environment,
                                  timeout=120, capture_output=True)
         assert program.returncode == 0 and not program.stdout and not program.stderr, program
     finally:
@@ -288,24 +266,24 @@ def multiarch():
                           check=True).stdout.strip()
 
 
-def open_browser(without_webgl=False):
+def open_browser(settings, without_webgl=False):
     """The engine under test, its view 1000 x 800 (Chromium's window is that already)."""
-    if ENGINE == "chromium":
+    if settings.engine == "chromium":
         return chromium(*(("--disable-webgl", "--disable-3d-apis") if without_webgl else ()))
-    if ENGINE == "firefox":
-        browser = Firefox(DISPLAY, {"webgl.disabled": without_webgl})
+    if settings.engine == "firefox":
+        browser = Firefox(settings.display, {"webgl.disabled": without_webgl})
     else:
         browser = webkit(*(("--enable-webgl=false",) if without_webgl else ()))
-    set_view(browser, 1000, 800)
+    set_view(settings.engine, browser, 1000, 800)
     return browser
 
 
-def set_view(browser, width, height, ratio=1):
+def set_view(engine, browser, width, height, ratio=1):
     """Makes the page's view width x height CSS pixels, at this device pixel ratio."""
-    if ENGINE == "chromium":
+    if engine == "chromium":
         browser.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
                                 {"width": width, "height": height, "deviceScaleFactor": ratio, "mobile": False})
-    elif ENGINE == "firefox":
+    elif engine == "firefox":
         browser.set_view(width, height, ratio)
     else:
         # The window around the view: MiniBrowser's own bars take their share of it.
@@ -336,9 +314,20 @@ def program_started(browser):
 
 
 class InEngine(unittest.TestCase):
+    settings = None  # the run's, given by main()
+
+    def can(self, ability):
+        return ability in ABLE[self.settings.engine]
+
     def needs(self, ability):
-        if ability not in ABLE[ENGINE]:
+        if not self.can(ability):
             self.skipTest(UNABLE[ability])
+
+    def linux_frames(self, script):
+        """The Linux build's frames for this test alone; their folder."""
+        folder = linux_frames(self.settings.linux_build, script)
+        self.addCleanup(shutil.rmtree, folder)
+        return folder
 
     def serve(self, folder, preload=""):
         """The folder on 127.0.0.1 for this test alone; its address."""
@@ -349,13 +338,13 @@ class InEngine(unittest.TestCase):
 
     def open_browser(self, without_webgl=False):
         """The engine under test, for this test alone."""
-        browser = open_browser(without_webgl)
+        browser = open_browser(self.settings, without_webgl)
         self.addCleanup(browser.quit)
         return browser
 
     def assert_quiet_console(self, browser):
         """Nothing printed, no WebGL error, no uncaught exception, where the engine tells."""
-        if "console" in ABLE[ENGINE]:
+        if self.can("console"):
             self.assertEqual(console_of(browser), [])
 
 
@@ -364,7 +353,7 @@ class Page(InEngine):
 
     @classmethod
     def setUpClass(cls):
-        cls.server = serve(PAGE, STEPPING)
+        cls.server = serve(cls.settings.page, STEPPING)
         cls.address = "http://127.0.0.1:%d/" % cls.server.server_address[1]
 
     @classmethod
@@ -383,7 +372,7 @@ class Page(InEngine):
     def set_view(self, width, height, ratio=1):
         if ratio != 1:
             self.needs("pixel ratio")
-        set_view(self.browser, width, height, ratio)
+        set_view(self.settings.engine, self.browser, width, height, ratio)
 
     def step(self, frames):
         """Draws that many frames; the picture of the last."""
@@ -426,17 +415,16 @@ class Page(InEngine):
 
 def main():
     """Runs the tests of the calling file in the engine the command line names."""
-    global ENGINE, PAGE, LINUX_BUILD, WEB_BUILD, DISPLAY
-    arguments = sys.argv[1:]
+    arguments, engine = sys.argv[1:], "chromium"
     if arguments[:1] == ["--engine"]:
-        ENGINE, arguments = arguments[1], arguments[2:]
-    assert ENGINE in ABLE, "no engine " + ENGINE
-    PAGE, LINUX_BUILD, WEB_BUILD = (os.path.abspath(folder) for folder in arguments[:3])
-    x_server = None
-    if ENGINE != "chromium":
-        x_server, DISPLAY = start_xvfb()
-        os.environ["DISPLAY"] = DISPLAY
-    print("engine: " + ENGINE, file=sys.stderr)
+        engine, arguments = arguments[1], arguments[2:]
+    assert engine in ABLE, "no engine " + engine
+    x_server = display = None
+    if engine != "chromium":
+        x_server, display = start_xvfb()
+        os.environ["DISPLAY"] = display
+    InEngine.settings = Settings(engine, *(os.path.abspath(folder) for folder in arguments[:3]), display)
+    print("engine: " + engine, file=sys.stderr)
     result = unittest.main(module="__main__", argv=sys.argv[:1] + arguments[3:], exit=False, verbosity=2).result
     if x_server:
         x_server.terminate()
@@ -445,5 +433,5 @@ def main():
     failed = {getattr(test, "test_case", test).id() for test, _ in result.failures + result.errors}
     skipped = {getattr(test, "test_case", test).id() for test, _ in result.skipped} - failed
     print("%s: %d passed, %d skipped in part or whole, %d failed"
-          % (ENGINE, result.testsRun - len(failed) - len(skipped), len(skipped), len(failed)))
+          % (engine, result.testsRun - len(failed) - len(skipped), len(skipped), len(failed)))
     sys.exit(1 if failed or not result.testsRun else 0)

@@ -12,15 +12,16 @@ browser's installability check, its network emulation, a script before the page'
 that comes from the worker, a browser started again on the same profile) is Chromium's alone.
 """
 import hashlib
+import io
 import json
 import os
 import shutil
 import subprocess
-import sys
 import tempfile
-import unittest
 import urllib.parse
 import urllib.request
+
+from PIL import Image
 
 import page_harness
 from page_harness import wait_until
@@ -77,9 +78,9 @@ def digests(folder):
     return result
 
 
-def make_release(into, mark):
-    """A copy of the page, its text files marked as release `mark`, with its own worker."""
-    shutil.copytree(page_harness.PAGE, into)
+def make_release(page, into, mark):
+    """A copy of the page's folder, its text files marked as release `mark`, with its own worker."""
+    shutil.copytree(page, into)
     for name, comment in MARKS.items():
         with open(os.path.join(into, name), "a") as file:
             file.write(comment % ("release " + mark))
@@ -132,7 +133,7 @@ class AsAnApp(page_harness.InEngine):
         self.addCleanup(shutil.rmtree, self.root)
         os.makedirs(os.path.join(self.root, os.path.dirname(folder.rstrip("/"))), exist_ok=True)
         self.link = os.path.join(self.root, folder.rstrip("/"))
-        os.symlink(page_harness.PAGE, self.link)
+        os.symlink(self.settings.page, self.link)
         self.asked = []
         handler = type("Handler", (Recording,), {"asked": self.asked, "caching": self.caching})
         self.server = server = page_harness.serve(self.root, handler_class=handler)
@@ -153,7 +154,7 @@ class AsAnApp(page_harness.InEngine):
         os.replace(new_link, self.link)
 
     def needs_devtools(self):
-        if page_harness.ENGINE != "chromium":
+        if self.settings.engine != "chromium":
             self.skipTest(UNABLE["devtools"])
 
     def open_page(self, browser):
@@ -186,7 +187,7 @@ class AsAnApp(page_harness.InEngine):
 
     def go_offline(self, browser):
         self.stop_server()
-        if page_harness.ENGINE == "chromium":
+        if self.settings.engine == "chromium":
             browser.execute_cdp_cmd("Network.enable", {})
             browser.execute_cdp_cmd("Network.clearBrowserCache", {})  # what comes is the worker's
             browser.execute_cdp_cmd("Network.emulateNetworkConditions", {
@@ -203,7 +204,7 @@ class AsAnApp(page_harness.InEngine):
         return sorted((self.address + name, digest) for name, digest in files.items())
 
     def assert_console_empty(self, browser):
-        if "console" in page_harness.ABLE[page_harness.ENGINE]:
+        if self.can("console"):
             self.assertEqual(page_harness.console_of(browser), [])
 
 
@@ -252,26 +253,41 @@ class Installable(AsAnApp):
                     width, height = png_size(response.read())
                 self.assertEqual("%dx%d" % (width, height), icon["sizes"])
                 self.assertEqual(icon["type"], "image/png")
+        # The install dialog's screenshots, one wide and one narrow, pictures of the program each
+        # of the size and kind it says, within the sizes Chromium shows (320 to 3840 pixels each
+        # way, the longer side at most 2.3 times the shorter).
+        screenshots = manifest["screenshots"]
+        self.assertEqual(sorted(shot["form_factor"] for shot in screenshots), ["narrow", "wide"])
+        for shot in screenshots:
+            with self.subTest(shot["src"]):
+                with urllib.request.urlopen(urllib.parse.urljoin(where, shot["src"])) as response:
+                    image = Image.open(io.BytesIO(response.read()))
+                self.assertEqual(("%dx%d" % image.size, "image/" + image.format.lower()), (shot["sizes"], shot["type"]))
+                self.assertIn(shot["type"], ("image/webp", "image/jpeg"))
+                self.assertTrue(all(320 <= side <= 3840 for side in image.size) and max(image.size) <= 2.3 * min(image.size))
+                self.assertEqual(image.width > image.height, shot["form_factor"] == "wide")
+                self.assertTrue(shot.get("label"))
+                self.assertGreater(page_harness.Picture(image).lit_share(), 0.01, "not a picture of the program")
 
 
 class Offline(AsAnApp):
     def test_opened_once_it_draws_with_the_network_gone(self):
         browser = self.open_browser()
-        if page_harness.ENGINE == "chromium":
-            linux = page_harness.linux_frames("1:picture 140:picture 140:key=27")
-            self.addCleanup(shutil.rmtree, linux)
+        if self.settings.engine == "chromium":
+            linux = self.linux_frames("1:picture 140:picture 140:key=27")
+            page_harness.set_view("chromium", browser, 800, 600)  # the desktop window's size
         self.open_page(browser)
         self.wait_for_the_worker(browser)
         self.go_offline(browser)
-        if page_harness.ENGINE == "chromium":
+        if self.settings.engine == "chromium":
             # The test's frame-stepping script, put into the page however it comes.
             browser.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": page_harness.STEPPING})
         browser.refresh()
         self.assertTrue(self.started(browser), "the program did not start offline")
         # Every one of the page's files comes, as it is in the folder.
-        files = digests(page_harness.PAGE)
+        files = digests(self.settings.page)
         self.assertEqual(self.served(browser, files), files)
-        if page_harness.ENGINE == "chromium":
+        if self.settings.engine == "chromium":
             for frame, steps in ((1, 1), (140, 139)):
                 with self.subTest(frame=frame):
                     width, height, text = browser.execute_script(
@@ -282,7 +298,7 @@ class Offline(AsAnApp):
                     self.assertGreaterEqual(share, SAME, "frame %d: %.4f of the pixels within %d levels"
                                             % (frame, share, LEVELS))
         else:
-            self.assertGreater(browser.execute_script(page_harness.LIT_SHARE), 0.01, "nothing drawn")
+            self.assertGreater(page_harness.lit_share(browser), 0.01, "nothing drawn")
         self.assert_console_empty(browser)
 
     def test_it_draws_offline_after_the_browser_is_started_again(self):
@@ -300,7 +316,7 @@ class Offline(AsAnApp):
         self.addCleanup(browser.quit)
         self.go_offline(browser)
         self.open_page(browser)
-        self.assertGreater(browser.execute_script(page_harness.LIT_SHARE), 0.01, "nothing drawn")
+        self.assertGreater(page_harness.lit_share(browser), 0.01, "nothing drawn")
         self.assert_console_empty(browser)
 
 
@@ -310,11 +326,11 @@ class ANewRelease(AsAnApp):
     caching = "max-age=600"
 
     def test_replaces_the_old_whole(self):
-        new = make_release(os.path.join(self.root, "release-2"), "2")
+        new = make_release(self.settings.page, os.path.join(self.root, "release-2"), "2")
         browser = self.open_browser()
         self.open_page(browser)
         self.wait_for_the_worker(browser)
-        self.assertEqual(self.cached(browser), self.as_cached(digests(page_harness.PAGE)))
+        self.assertEqual(self.cached(browser), self.as_cached(digests(self.settings.page)))
         # Served now, and the page reloaded on line: the new release is taken in the background.
         del self.asked[:]
         self.serve_release(new)
@@ -327,7 +343,7 @@ class ANewRelease(AsAnApp):
         self.assertTrue(self.started(browser), "the program did not start offline")
         files = digests(new)
         self.assertEqual(self.served(browser, files), files)
-        self.assertGreater(browser.execute_script(page_harness.LIT_SHARE), 0.01, "nothing drawn")
+        self.assertGreater(page_harness.lit_share(browser), 0.01, "nothing drawn")
         self.assert_console_empty(browser)
 
     def test_a_failed_download_keeps_the_old_release(self):
@@ -335,19 +351,19 @@ class ANewRelease(AsAnApp):
         cases = {
             "a file missing": ("NOTICE-freeglut.txt", os.remove),
             "a file of the old release left beside the new ones":
-                ("page.css", lambda path: shutil.copy(os.path.join(page_harness.PAGE, "page.css"), path)),
+                ("page.css", lambda path: shutil.copy(os.path.join(self.settings.page, "page.css"), path)),
         }
-        old = digests(page_harness.PAGE)
+        old = digests(self.settings.page)
         for mark, (case, (spoiled, spoil)) in enumerate(cases.items(), start=2):
             with self.subTest(case):
                 if not self.stopped:
                     self.stop_server()
                 self.start_server()  # the old release, on a server of its own
-                browser = page_harness.open_browser()
+                browser = page_harness.open_browser(self.settings)
                 try:
                     self.open_page(browser)
                     self.wait_for_the_worker(browser)
-                    broken = make_release(os.path.join(self.root, "release-%d" % mark), str(mark))
+                    broken = make_release(self.settings.page, os.path.join(self.root, "release-%d" % mark), str(mark))
                     spoil(os.path.join(broken, spoiled))
                     del self.asked[:]
                     self.serve_release(broken)
@@ -373,13 +389,13 @@ class WithoutServiceWorkers(AsAnApp):
     """A browser that runs none for the page draws it as before, with nothing on the console."""
 
     def test_it_draws_as_before(self):
-        if page_harness.ENGINE == "chromium":
+        if self.settings.engine == "chromium":
             # Plain HTTP on another host's name is no secure context: no service workers there.
             browser = page_harness.chromium("--host-resolver-rules=MAP tezmo.test 127.0.0.1")
             address = self.address.replace("127.0.0.1", "tezmo.test")
-        elif page_harness.ENGINE == "firefox":
-            browser = page_harness.Firefox(page_harness.DISPLAY, {"dom.serviceWorkers.enabled": False})
-            page_harness.set_view(browser, 1000, 800)
+        elif self.settings.engine == "firefox":
+            browser = page_harness.Firefox(self.settings.display, {"dom.serviceWorkers.enabled": False})
+            page_harness.set_view(self.settings.engine, browser, 1000, 800)
             address = self.address
         else:
             self.skipTest(UNABLE["no service workers"])
@@ -387,7 +403,7 @@ class WithoutServiceWorkers(AsAnApp):
         browser.get(address)
         self.assertTrue(self.started(browser), "the program did not start")
         self.assertFalse(browser.execute_script("return !!navigator.serviceWorker"))
-        self.assertGreater(browser.execute_script(page_harness.LIT_SHARE), 0.01, "nothing drawn")
+        self.assertGreater(page_harness.lit_share(browser), 0.01, "nothing drawn")
         self.assert_console_empty(browser)
 
 

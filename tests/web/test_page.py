@@ -14,11 +14,16 @@ page_harness.py); input comes in between frames, as it does on the desktop.
 """
 import base64
 import collections
+import io
 import os
 import shutil
 import sys
 import tempfile
 import time
+import urllib.parse
+import urllib.request
+
+from PIL import Image
 
 from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.actions.action_builder import ActionBuilder
@@ -28,7 +33,7 @@ from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.remote.command import Command
 
 import page_harness
-from page_harness import ABLE, STEPPING, InEngine, Page, Picture, linux_frames, program_started, wait_until
+from page_harness import STEPPING, InEngine, Page, Picture, lit_share, program_started, wait_until
 
 
 # Differences between SwiftShader's pictures and Mesa's: the same triangles, lit the same
@@ -52,42 +57,187 @@ def largest_difference(a, b):
     return max(abs(x - y) for x, y in zip(a.rgb, b.rgb))
 
 
+# The views, beside the desktop window's 800 x 600, whose frames are set against the Linux build's
+# window of that size: a laptop's, and a phone's held upright (at a ratio of 1: the Linux build's
+# private X server is 1280 x 1024). MiniBrowser keeps its window, with its toolbar, wider than a
+# phone's view.
+COMPARED_VIEWS = {"chromium": [(1280, 800), (390, 844)], "firefox": [(1280, 800), (390, 844)], "webkit": [(1280, 800)]}
+
+
 class TheFramesAreTheDesktops(Page):
+    def view_of(self, width, height):
+        """The view made width x height, its drawing buffer that size before the next frame."""
+        self.set_view(width, height)
+        self.assertTrue(wait_until(lambda: self.browser.execute_script(
+            "const c = document.getElementById('canvas'); return [c.width, c.height]") == [width, height]),
+            "the drawing buffer is not %d x %d" % (width, height))
+
+    def assert_frames_match(self, linux, seen):
+        for frame, picture in seen.items():
+            with self.subTest(frame=frame, size=(picture.width, picture.height)):
+                desktop = Picture.from_ppm(os.path.join(linux, "frame-%d.ppm" % frame))
+                share = same_share(picture, desktop)
+                print("frame %d at %d x %d: %.5f of the pixels within %d levels, largest difference %d"
+                      % (frame, picture.width, picture.height, share, LEVELS, largest_difference(picture, desktop)),
+                      file=sys.stderr)
+                self.assertGreaterEqual(share, SAME, "frame %d: %.4f of the pixels within %d levels"
+                                        % (frame, share, LEVELS))
+
     def test_both_cameras_and_a_resize_match_the_linux_build(self):
-        # Overview frames 1 and 140, "Sleduj torus" chosen by clicks, follow frames 141 and 200,
-        # "Pohyb teles" by press, drag and release with the window made 500 x 400, frames 201, 300.
-        linux = linux_frames("1:picture 140:picture 140:menu=1 141:picture 200:picture 200:menu=0 "
-                             "200:reshape=500x400 201:picture 300:picture 300:key=27")
-        self.addCleanup(shutil.rmtree, linux)
+        # In a view of the desktop window's 800 x 600: overview frames 1 and 140, "Sleduj torus"
+        # chosen by clicks, follow frames 141 and 200, "Pohyb teles" by press, drag and release
+        # with the window made 500 x 400, frames 201, 300.
+        linux = self.linux_frames("1:picture 140:picture 140:menu=1 141:picture 200:picture 200:menu=0 "
+                                  "200:reshape=500x400 201:picture 300:picture 300:key=27")
+        self.view_of(800, 600)
         seen = {1: self.step(1), 140: self.step(139)}
         self.choose_by_clicks(1)
         seen[141] = self.step(1)
         seen[200] = self.step(59)
         self.choose_by_dragging(0)
-        self.set_view(500, 400)
-        self.assertTrue(wait_until(lambda: self.browser.execute_script(
-            "return document.getElementById('canvas').width") == 500))
+        self.view_of(500, 400)
         seen[201] = self.step(1)
         seen[300] = self.step(99)
-        for frame, picture in seen.items():
-            with self.subTest(frame=frame):
-                desktop = Picture.from_ppm(os.path.join(linux, "frame-%d.ppm" % frame))
-                share = same_share(picture, desktop)
-                print("frame %d: %.5f of the pixels within %d levels, largest difference %d"
-                      % (frame, share, LEVELS, largest_difference(picture, desktop)), file=sys.stderr)
-                self.assertGreaterEqual(share, SAME, "frame %d: %.4f of the pixels within %d levels"
-                                        % (frame, share, LEVELS))
+        self.assert_frames_match(linux, seen)
         self.assertTrue(seen[141].middle_is_lit(), "the follow camera does not show the torus in front")
         self.assertFalse(seen[201].middle_is_lit(), "the overview did not come back")
+
+    def test_a_laptops_view_and_a_phones_upright_view_match_the_linux_builds_window_of_that_size(self):
+        # The page's window is the view from its first frame on; the desktop's is made that size
+        # after its first frame. Overview frame 140, then "Sleduj torus" chosen by clicks, frame 141.
+        for width, height in COMPARED_VIEWS[self.settings.engine]:
+            with self.subTest(view=(width, height)):
+                linux = self.linux_frames("1:resize=%dx%d 140:picture 140:menu=1 141:picture 141:key=27"
+                                          % (width, height))
+                self.view_of(width, height)
+                self.browser.get(self.address)
+                self.assertTrue(program_started(self.browser), "the program did not start")
+                seen = {140: self.step(140)}
+                self.choose_by_clicks(1)  # in the picture's middle
+                seen[141] = self.step(1)
+                self.assert_frames_match(linux, seen)
+                self.assertTrue(seen[141].middle_is_lit(), "the follow camera does not show the torus in front")
+
+
+# The views the page is tried in: CSS pixels, the device pixel ratio, and whether the view is a
+# phone's or a tablet's (a mobile viewport, which only Chromium's DevTools protocol emulates).
+VIEWS = {
+    "chromium": [(1280, 800, 1, False), (1920, 1080, 1, False), (1024, 1366, 2, True), (390, 844, 3, True)],
+    "firefox": [(1280, 800, 1, False)],
+    "webkit": [(1280, 800, 1, False)],
+}
+
+# Where the page's words are, in CSS pixels: each box shown of its line along the bottom and its
+# status along the top.
+WORDS = """
+return [...document.querySelectorAll('#about, #state > *')].filter(e => !e.hidden && e.textContent)
+  .map(e => { const r = e.getBoundingClientRect(); return [e.id, r.left, r.top, r.right, r.bottom]; });
+"""
+
+
+# WebGL's viewport and draw calls, in the order the page makes them.
+RECORD_VIEWPORTS = """
+window.tezmoCalls = [];
+for (const name of ['viewport', 'drawElements', 'drawArrays']) {
+  const call = WebGLRenderingContext.prototype[name];
+  WebGLRenderingContext.prototype[name] = function(...args) {
+    tezmoCalls.push(name === 'viewport' ? args : 'draw');
+    return call.apply(this, args);
+  };
+}"""
+
+
+class TheWindowIsTheView(Page):
+    """The page's window is the browser's view, as a maximised window is the screen: the canvas
+    covers it at every size, its drawing buffer the view's device pixels, the program reshaped to
+    that before its first frame; the words a visitor reads along the view's edges, clear of the
+    picture's middle."""
+
+    def show_in(self, width, height, ratio, mobile):
+        if mobile:
+            self.needs("phone")
+            self.browser.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+                "width": width, "height": height, "deviceScaleFactor": ratio, "mobile": True})
+        else:
+            self.set_view(width, height, ratio)
+
+    def test_the_canvas_covers_the_view_at_every_size_and_the_words_leave_its_middle_free(self):
+        recording = self.serve(self.settings.page, STEPPING + RECORD_VIEWPORTS)
+        for width, height, ratio, mobile in VIEWS[self.settings.engine]:
+            with self.subTest(view=(width, height), ratio=ratio):
+                self.show_in(width, height, ratio, mobile)
+                self.browser.get(recording)
+                self.assertTrue(program_started(self.browser), "the program did not start")
+                box, view, buffer = self.browser.execute_script(
+                    "const c = document.getElementById('canvas'), r = c.getBoundingClientRect();"
+                    "const gl = c.getContext('webgl'), v = document.documentElement;"
+                    "return [[r.left, r.top, r.width, r.height], [v.clientWidth, v.clientHeight],"
+                    " [c.width, c.height, gl.drawingBufferWidth, gl.drawingBufferHeight]]")
+                self.assertEqual(view, [width, height])
+                self.assertEqual(box, [0, 0, width, height], "the canvas does not cover the view")
+                self.assertEqual(buffer, [width * ratio, height * ratio] * 2, "the drawing buffer is not the device's pixels")
+                picture = self.step(1)
+                self.assertEqual([picture.width, picture.height], [width * ratio, height * ratio])
+                calls = self.browser.execute_script("return tezmoCalls")
+                self.assertIn("draw", calls, "nothing drawn")
+                viewports = [call for call in calls[:calls.index("draw")] if call != "draw"]
+                self.assertEqual(viewports[-1:], [[0, 0, width * ratio, height * ratio]],
+                                 "the program was not reshaped to the view before its first draw")
+                self.assertGreater(picture.lit_share(), 0.01, "nothing drawn")
+                # The words: in the view, none of them in its middle half each way.
+                ActionChains(self.browser).send_keys(Keys.ESCAPE).perform()  # the status and its button too
+                self.assertEqual(self.ended(), "TEZMO has ended.")
+                words = self.browser.execute_script(WORDS)
+                self.assertEqual(sorted(name for name, *_ in words), ["about", "message", "restart"])
+                for name, left, top, right, bottom in words:
+                    self.assertTrue(0 <= left and right <= width and 0 <= top and bottom <= height,
+                                    "#%s out of the view: %s" % (name, (left, top, right, bottom)))
+                    self.assertFalse(left < 3 * width / 4 and right > width / 4 and top < 3 * height / 4
+                                     and bottom > height / 4, "#%s in the picture's middle: %s"
+                                     % (name, (left, top, right, bottom)))
+                self.assertEqual(self.browser.execute_script("return document.documentElement.scrollWidth"), width)
+
+    def test_the_words_say_what_it_is_and_how_to_use_it(self):
+        about = self.browser.find_element(By.ID, "about")
+        text = about.text
+        for words in ("TEZMO", "teapot", "sphere", "torus", "Right button or long press", "Pohyb těles",
+                      "Sleduj torus", "Exit", "Escape"):
+            self.assertIn(words, text)
+        # The program's own labels, named as the program's, in their own language.
+        self.assertEqual(self.browser.execute_script(
+            "return [...document.querySelectorAll('#about [lang]')].map(e => [e.textContent, e.lang])"),
+            [["Pohyb těles", "cs"], ["Sleduj torus", "cs"]])
+        if self.can("accessibility tree"):
+            nodes = self.browser.execute_cdp_cmd("Accessibility.getFullAXTree", {})["nodes"]
+            read = " ".join(str(node.get("name", {}).get("value", "")) for node in nodes if not node.get("ignored"))
+            self.assertIn("Right button or long press", read, "a screen reader does not reach the words")
+
+    def test_a_link_to_it_shows_a_preview(self):
+        tags = self.browser.execute_script(
+            "return Object.fromEntries([...document.querySelectorAll('meta[property], meta[name=theme-color]')]"
+            ".map(m => [m.getAttribute('property') || m.name, m.content]))")
+        self.assertEqual(tags["og:title"], "TEZMO")
+        self.assertTrue(tags["og:description"])
+        self.assertEqual(tags["theme-color"], "#000000")
+        with urllib.request.urlopen(urllib.parse.urljoin(self.address, tags["og:image"])) as response:
+            image = Image.open(io.BytesIO(response.read()))
+        self.assertEqual([image.format, image.width, image.height],
+                         ["JPEG", int(tags["og:image:width"]), int(tags["og:image:height"])])
+        self.assertEqual(tags["og:image:type"], "image/jpeg")
+        self.assertGreaterEqual((image.width, image.height), (1200, 630))
+        self.assertGreater(Picture(image).lit_share(), 0.01, "the preview is not a picture of the program")
+        # Nothing the page draws with: the page never loads it.
+        loaded = self.browser.execute_script("return performance.getEntriesByType('resource').map(e => e.name)")
+        self.assertFalse([name for name in loaded if name.endswith((".jpg", ".webp"))], loaded)
 
 
 class ThePageBehavesAsTheWindow(Page):
     def test_title_place_size_and_the_files_it_loads(self):
         self.assertEqual(self.browser.title, "TEZMO")
-        box = self.browser.execute_script(
-            "const r = document.getElementById('canvas').getBoundingClientRect();"
-            "return [r.left, r.top, r.width, r.height]")
-        self.assertEqual(box, [0, 0, 800, 600])
+        box, view = self.browser.execute_script(
+            "const r = document.getElementById('canvas').getBoundingClientRect(), v = document.documentElement;"
+            "return [[r.left, r.top, r.width, r.height], [0, 0, v.clientWidth, v.clientHeight]]")
+        self.assertEqual(box, view, "the canvas is not the view")
         origin = self.address.rstrip("/")
         loaded = self.browser.execute_script(
             "return performance.getEntriesByType('resource').map(e => e.name)")
@@ -126,7 +276,7 @@ class ThePageBehavesAsTheWindow(Page):
         self.step(1)
         for width, height in ((1000, 500), (1000, 800)):
             self.set_view(width, height)
-            wanted = [min(width, 800), min(height, 600)]
+            wanted = [width, height]
             self.assertTrue(wait_until(lambda: self.browser.execute_script(
                 "const c = document.getElementById('canvas'); return [c.width, c.height]") == wanted),
                 "the drawing buffer is not %d x %d" % tuple(wanted))
@@ -140,14 +290,14 @@ class ThePageBehavesAsTheWindow(Page):
         self.set_view(1000, 800, 2)
         self.browser.get(self.address)
         self.assertTrue(wait_until(lambda: self.browser.execute_script(
-            "const c = document.getElementById('canvas'); return c && c.width === 1600 && c.height === 1200")))
+            "const c = document.getElementById('canvas'); return c && c.width === 2000 && c.height === 1600")))
         picture = self.step(1)
-        self.assertEqual((picture.width, picture.height), (1600, 1200))
+        self.assertEqual((picture.width, picture.height), (2000, 1600))
         self.assertGreater(picture.lit_share(), 0.01)
-        # The picture takes the same room on the page as at a ratio of 1.
+        # The picture takes the same room on the page as at a ratio of 1: the view.
         self.assertEqual(self.browser.execute_script(
             "const r = document.getElementById('canvas').getBoundingClientRect(); return [r.width, r.height]"),
-            [800, 600])
+            [1000, 800])
 
     def test_menu_labels_and_other_buttons_and_keys(self):
         self.step(1)
@@ -194,7 +344,7 @@ class ThePageBehavesAsTheWindow(Page):
 
     def press_context_menu_key(self):
         """The context-menu key where the driver has one, Shift+F10 where it has not."""
-        if "context-menu key" not in ABLE[page_harness.ENGINE]:
+        if not self.can("context-menu key"):
             ActionChains(self.browser).key_down(Keys.SHIFT).send_keys(Keys.F10).key_up(Keys.SHIFT).perform()
             return
         for kind in ("rawKeyDown", "keyUp"):
@@ -223,7 +373,7 @@ class ThePageBehavesAsTheWindow(Page):
         # Escape, with the menu open too, ends TEZMO.
         self.press_context_menu_key()
         ActionChains(self.browser).send_keys(Keys.ESCAPE).perform()
-        self.assertEqual(self.ended(), "TEZMO has ended. Reload the page to start it again.")
+        self.assertEqual(self.ended(), "TEZMO has ended.")
         self.assertFalse(self.menu_open())
 
     def test_keys_reach_it_in_another_sites_frame_after_a_click(self):
@@ -240,14 +390,14 @@ class ThePageBehavesAsTheWindow(Page):
         self.assertTrue(program_started(self.browser), "the program did not start")
         self.browser.execute_script("tezmoStep(5)")
         ActionChains(self.browser).move_to_element(self.canvas()).click().send_keys(Keys.ESCAPE).perform()
-        self.assertTrue(wait_until(lambda: self.ended() == "TEZMO has ended. Reload the page to start it again."),
+        self.assertTrue(wait_until(lambda: self.ended() == "TEZMO has ended."),
                         "Escape did not reach the program in the frame")
         self.browser.switch_to.default_content()
 
     def test_escape_ends_it(self):
         self.step(5)
         ActionChains(self.browser).send_keys(Keys.ESCAPE).perform()
-        self.assertEqual(self.ended(), "TEZMO has ended. Reload the page to start it again.")
+        self.assertEqual(self.ended(), "TEZMO has ended.")
         last = self.step(1)
         self.assertEqual(self.step(10).rgb, last.rgb, "a frame was drawn after the end")
         # Reloading starts it again, from its first frame.
@@ -259,7 +409,7 @@ class ThePageBehavesAsTheWindow(Page):
     def test_exit_ends_it(self):
         self.step(5)
         self.choose_by_clicks(2)
-        self.assertEqual(self.ended(), "TEZMO has ended. Reload the page to start it again.")
+        self.assertEqual(self.ended(), "TEZMO has ended.")
 
     def test_a_lost_context_comes_back_and_the_animation_goes_on(self):
         # Given back at once: nothing to say, then or after the page's patience of 3 s.
@@ -296,10 +446,10 @@ class ThePageBehavesAsTheWindow(Page):
         for scale in (1, 2):
             self.set_view(1000, 800, scale)
             if scale == 1:
-                self.assertTrue(wait_until(lambda: self.step(1).width == 800))
+                self.assertTrue(wait_until(lambda: self.step(1).width == 1000))
                 time.sleep(0.5)  # any event of the first override has come by now
         picture = self.step(1)
-        self.assertEqual((picture.width, picture.height), (1600, 1200))
+        self.assertEqual((picture.width, picture.height), (2000, 1600))
         self.assertGreater(picture.lit_share(), 0.01)
 
     def test_the_menu_opens_within_the_view_near_its_edges(self):
@@ -339,7 +489,7 @@ class ForEveryone(Page):
             "const m = document.getElementById('message');"
             "return [m.getAttribute('role'), m.hidden, getComputedStyle(m).display !== 'none', m.textContent]"),
             ["status", False, True, ""])
-        if "accessibility tree" in ABLE[page_harness.ENGINE]:
+        if self.can("accessibility tree"):
             nodes = self.browser.execute_cdp_cmd("Accessibility.getFullAXTree", {})["nodes"]
             statuses = [node for node in nodes if node.get("role", {}).get("value") == "status"]
             self.assertEqual([node.get("ignored") for node in statuses], [False])
@@ -383,7 +533,7 @@ class OnAPhone(Page):
             "return [r.width, r.height, visualViewport.scale, innerWidth, innerHeight, c.width, c.height]")
 
     def test_a_turn_either_way_gives_the_picture_the_views_size_at_scale_1(self):
-        # Picture at most the window's 800 x 600, else the view's size; drawing buffer 3 x that.
+        # The picture the view's size; the drawing buffer 3 x that.
         for before, after in (((844, 390), (390, 844)), ((390, 844), (844, 390)), ((960, 600), (600, 960))):
             with self.subTest(loaded=before, turned=after):
                 self.hold(*before)
@@ -391,8 +541,8 @@ class OnAPhone(Page):
                 self.assertTrue(program_started(self.browser))
                 self.step(1)
                 self.hold(*after)
-                width, height = min(after[0], 800), min(after[1], 600)
-                wanted = [width, height, 1, after[0], after[1], 3 * width, 3 * height]
+                width, height = after
+                wanted = [width, height, 1, width, height, 3 * width, 3 * height]
                 self.assertTrue(wait_until(lambda: self.step(1) and self.shown() == wanted),
                                 "picture, scale, view and buffer %s, not %s" % (self.shown(), wanted))
                 self.assertGreater(self.step(1).lit_share(), 0.01)
@@ -430,6 +580,11 @@ class OnAPhone(Page):
         self.assertEqual(fits, [320, True, 320, 1])
 
 
+def colour_of(text):
+    """A computed CSS colour, rgb(r, g, b) or rgba(r, g, b, a), as (r, g, b)."""
+    return tuple(int(float(part)) for part in text[text.index("(") + 1:text.index(")")].split(",")[:3])
+
+
 def contrast(a, b):
     """WCAG 2's contrast ratio of two sRGB colours, from their relative luminance."""
     def luminance(colour):
@@ -442,37 +597,43 @@ def contrast(a, b):
 class TheMenuCanBeSeen(Page):
     """The menu's entries in the pixels shown, in the page's colours and in forced colours (high
     contrast), light and dark: each label stands out from its background by WCAG's 4.5:1, and the
-    entry the keyboard is on stands apart from the others."""
+    entry the keyboard is on stands apart from the others; the page's words and its button too."""
 
     def setUp(self):
         self.needs("forced colours")
         super().setUp()
 
+    def seen(self, element, with_colours=False):
+        """The element's most common colour in a screenshot of it (its background) and the
+        contrast of the pixel that stands out most from it (its text); with_colours, every colour
+        in it too."""
+        box = self.browser.execute_script(
+            "const r = arguments[0].getBoundingClientRect(); return [r.left, r.top, r.width, r.height]", element)
+        shot = self.browser.execute_cdp_cmd("Page.captureScreenshot", {"format": "png", "clip": {
+            "x": box[0], "y": box[1], "width": box[2], "height": box[3], "scale": 1}})
+        picture = Picture.from_png(base64.b64decode(shot["data"]))
+        counts = collections.Counter(picture.pixel(x, y) for x in range(picture.width)
+                                     for y in range(picture.height))
+        background = counts.most_common(1)[0][0]
+        most = max(contrast(background, colour) for colour in counts)
+        return (background, most, set(counts)) if with_colours else (background, most)
+
     def entries_seen(self):
-        """For each entry, its most common colour in a screenshot of it (its background) and the
-        contrast of the pixel that stands out most from it (its text)."""
-        seen = []
-        for entry in self.browser.find_elements(By.CSS_SELECTOR, "#menu > div"):
-            box = self.browser.execute_script(
-                "const r = arguments[0].getBoundingClientRect(); return [r.left, r.top, r.width, r.height]", entry)
-            shot = self.browser.execute_cdp_cmd("Page.captureScreenshot", {"format": "png", "clip": {
-                "x": box[0], "y": box[1], "width": box[2], "height": box[3], "scale": 1}})
-            picture = Picture.from_png(base64.b64decode(shot["data"]))
-            counts = collections.Counter(picture.pixel(x, y) for x in range(picture.width)
-                                         for y in range(picture.height))
-            background = counts.most_common(1)[0][0]
-            seen.append((background, max(contrast(background, colour) for colour in counts)))
-        return seen
+        """For each entry, its background and its text's contrast."""
+        return [self.seen(entry) for entry in self.browser.find_elements(By.CSS_SELECTOR, "#menu > div")]
+
+    def emulate(self, forced, scheme):
+        self.browser.execute_cdp_cmd("Emulation.setEmulatedMedia", {"features": [
+            {"name": "forced-colors", "value": "active" if forced else "none"},
+            {"name": "prefers-color-scheme", "value": scheme}]})
+        self.assertEqual(self.browser.execute_script("return matchMedia('(forced-colors: active)').matches"),
+                         forced)
 
     def test_labels_stand_out_and_the_entry_the_keyboard_is_on_stands_apart(self):
         self.step(1)
         for forced, scheme in ((False, "light"), (True, "light"), (True, "dark")):
             with self.subTest(forced_colours=forced, scheme=scheme):
-                self.browser.execute_cdp_cmd("Emulation.setEmulatedMedia", {"features": [
-                    {"name": "forced-colors", "value": "active" if forced else "none"},
-                    {"name": "prefers-color-scheme", "value": scheme}]})
-                self.assertEqual(self.browser.execute_script("return matchMedia('(forced-colors: active)').matches"),
-                                 forced)
+                self.emulate(forced, scheme)
                 ActionChains(self.browser).key_down(Keys.SHIFT).send_keys(Keys.F10).key_up(Keys.SHIFT).perform()
                 for lit in (0, 1, 2):
                     seen = self.entries_seen()
@@ -485,21 +646,37 @@ class TheMenuCanBeSeen(Page):
                 ActionChains(self.browser).move_to_element_with_offset(self.canvas(), -300, -200).click().perform()
                 self.assertFalse(self.menu_open())
 
+    def test_the_words_and_the_button_stand_out(self):
+        # Each piece of text in its own colour (the program's labels and the keys are brighter than
+        # the line they are in): that colour is in its pixels, and stands out from its background.
+        self.step(1)
+        ActionChains(self.browser).send_keys(Keys.ESCAPE).perform()
+        self.assertEqual(self.ended(), "TEZMO has ended.")
+        pieces = ("#about p", "#about b", "#about kbd", "#message", "#restart")
+        for forced, scheme in ((False, "light"), (True, "light"), (True, "dark")):
+            with self.subTest(forced_colours=forced, scheme=scheme):
+                self.emulate(forced, scheme)
+                for piece in pieces:
+                    element = self.browser.find_element(By.CSS_SELECTOR, piece)
+                    colour = colour_of(self.browser.execute_script("return getComputedStyle(arguments[0]).color", element))
+                    background, _, colours = self.seen(element, with_colours=True)
+                    self.assertIn(colour, colours, "%s is not drawn in its colour %s" % (piece, colour))
+                    self.assertGreaterEqual(contrast(background, colour), 4.5,
+                                            "%s's text %s against its background %s" % (piece, colour, background))
 
-class OnATouchScreen(Page):
-    def setUp(self):
-        self.needs("touch")
-        super().setUp()
+
+class Touching:
+    """Touch events on the page, a finger at a time or several at once."""
 
     fingers_down = 0
 
     def enable_touch(self, fingers):
-        if page_harness.ENGINE == "chromium":
+        if self.settings.engine == "chromium":
             self.browser.execute_cdp_cmd("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": fingers})
 
     def touch(self, kind, *points):
         """The DevTools protocol's touch events: every finger on the screen, at each change."""
-        if page_harness.ENGINE == "chromium":
+        if self.settings.engine == "chromium":
             self.browser.execute_cdp_cmd("Input.dispatchTouchEvent",
                                          {"type": kind, "touchPoints": [{"x": x, "y": y} for x, y in points]})
             return
@@ -522,6 +699,13 @@ class OnATouchScreen(Page):
                             "actions": steps})
         self.fingers_down = 0 if kind == "touchEnd" else max(self.fingers_down, len(points))
         self.browser.execute(Command.W3C_ACTIONS, {"actions": fingers})
+
+
+
+class OnATouchScreen(Touching, Page):
+    def setUp(self):
+        self.needs("touch")
+        super().setUp()
 
     def test_long_press_opens_the_menu_and_a_tap_chooses(self):
         self.enable_touch(1)
@@ -578,6 +762,75 @@ class OnATouchScreen(Page):
                 self.assertFalse(self.menu_open(), name + " opened the menu")
                 if events[-1][0] != "touchCancel":
                     self.touch("touchEnd")
+
+
+class EndedAndStartedAgain(Touching, Page):
+    """After Escape the page says TEZMO has ended and offers a button that starts it again: a
+    new run of the program from its first frame, as the desktop program started again, reached
+    by a click, by the keyboard (it has the keyboard once the program ends, and Tab reaches it
+    again after a click elsewhere) and by a touch."""
+
+    def restart_button(self):
+        """Whether it is shown, whether it has the keyboard, and its label."""
+        return self.browser.execute_script(
+            "const b = document.getElementById('restart'), r = b.getBoundingClientRect();"
+            "return [!b.hidden && r.width > 0 && r.height > 0, document.activeElement === b, b.textContent]")
+
+    def middle_of(self, element_id):
+        return self.browser.execute_script(
+            "const r = document.getElementById(arguments[0]).getBoundingClientRect();"
+            "return [r.left + r.width / 2, r.top + r.height / 2]", element_id)
+
+    def press(self, way):
+        if way == "click":
+            ActionChains(self.browser).move_to_element(self.browser.find_element(By.ID, "restart")).click().perform()
+        elif way == "Enter":
+            ActionChains(self.browser).send_keys(Keys.ENTER).perform()
+        elif way == "Tab, then space":
+            # A click on the picture takes the keyboard from the button, as a person's would.
+            ActionChains(self.browser).move_to_element(self.canvas()).click().perform()
+            self.assertFalse(self.restart_button()[1], "the click left the keyboard on the button")
+            ActionChains(self.browser).send_keys(Keys.TAB).perform()
+            self.assertTrue(self.restart_button()[1], "Tab did not reach the button")
+            ActionChains(self.browser).send_keys(" ").perform()
+        else:
+            self.enable_touch(1)
+            self.touch("touchStart", self.middle_of("restart"))
+            self.touch("touchEnd")
+
+    def test_the_button_starts_a_new_run_from_the_first_frame(self):
+        first = Picture.from_ppm(os.path.join(self.linux_frames("1:picture 1:key=27"), "frame-1.ppm"))
+        self.set_view(800, 600)
+        for way, needs in (("click", None), ("Enter", "keys press buttons"),
+                           ("Tab, then space", "keys press buttons"), ("touch", "touch")):
+            with self.subTest(way):
+                if needs:
+                    self.needs(needs)
+                self.assertTrue(wait_until(lambda: self.browser.execute_script(
+                    "return document.getElementById('canvas').width") == 800))
+                self.assertFalse(self.restart_button()[0], "the button is offered while TEZMO runs")
+                self.step(5)
+                ActionChains(self.browser).send_keys(Keys.ESCAPE).perform()
+                self.assertEqual(self.ended(), "TEZMO has ended.")
+                self.assertEqual(self.restart_button(), [True, True, "Start TEZMO again"])
+                self.browser.execute_script("window.tezmoLastRun = true")  # gone with the page's new run
+                self.press(way)
+                self.assertTrue(wait_until(lambda: self.browser.execute_script(
+                    "return !window.tezmoLastRun && document.getElementById('menu').children.length === 3")),
+                    "no new run of the program")
+                self.assertEqual(self.ended(), "")
+                self.assertFalse(self.restart_button()[0], "the button is still offered")
+                picture = self.step(1)
+                share = same_share(picture, first)
+                self.assertGreaterEqual(share, SAME, "the new run's first frame is not the program's first")
+
+    def test_a_program_that_cannot_draw_offers_no_new_run(self):
+        # Without WebGL a new run would fail the same way: the page says why, and no more.
+        browser = self.open_browser(without_webgl=True)
+        browser.get(self.address)
+        self.assertTrue(wait_until(lambda: browser.execute_script(
+            "return document.getElementById('message').textContent !== ''")))
+        self.assertTrue(browser.execute_script("return document.getElementById('restart').hidden"))
 
 
 def lighting_case(normal=(0, 0, 1), scale=(1, 1, 1), light=(0, 0, 1, 0), light_ambient=(0, 0, 0),
@@ -641,7 +894,9 @@ LIGHTING_CASES = [
     ("the second case's triangle, its corners 70,000 vertices apart: 32-bit indices or their fallback",
      lighting_case(light=(0, ROOT3, 1, 0), diffuse=(0.8, 0.6, 0.4, 1), spread=True), (0.4, 0.3, 0.2)),
 ]
-CELL = 20  # pixels each way, as lighting_cases.cpp draws them, in a row below one of the clear colour
+# Pixels each way, as lighting_cases.cpp draws them, in a row along the window's bottom edge (its
+# viewports count from there), below a row of the clear colour. The window is the view.
+CELL = 20
 CLEAR_COLOUR = (0.2, 0.4, 0.6)  # lighting_cases.cpp's
 # WebGL 1 without the extensions the layer uses when they are there: 32-bit indices and vertex
 # array objects.
@@ -661,15 +916,15 @@ class TheLightingIsOpenGLs(InEngine):
         here = os.path.dirname(os.path.abspath(__file__))
         shutil.copy(os.path.join(here, "lighting_cases.html"), folder)
         shutil.copy(os.path.join(here, "..", "..", "web", "page", "page.js"), folder)
-        shutil.copy(os.path.join(page_harness.WEB_BUILD, "tests", "web", "lighting_cases.js"), folder)  # its WebAssembly inside
+        shutil.copy(os.path.join(self.settings.web_build, "tests", "web", "lighting_cases.js"), folder)  # its WebAssembly inside
         cases = "window.tezmoCases = %s;" % [values for _, values, _ in LIGHTING_CASES]
         address = self.serve(folder, STEPPING + cases + preload)
         browser = self.open_browser()
         if ratio != 1:
-            page_harness.set_view(browser, 1000, 800, ratio)
+            page_harness.set_view(self.settings.engine, browser, 1000, 800, ratio)
         browser.get(address + "lighting_cases.html")
         self.assertTrue(wait_until(lambda: browser.execute_script(
-            "return document.getElementById('canvas').width") == ratio * CELL * len(LIGHTING_CASES)))
+            "const c = document.getElementById('canvas'); return c.width === arguments[0] * innerWidth", ratio)))
         return browser
 
     def test_every_case_has_the_colour_worked_by_hand(self):
@@ -677,9 +932,10 @@ class TheLightingIsOpenGLs(InEngine):
             browser = self.open_cases(preload)
             width, height, text = browser.execute_script("tezmoStep(1); return tezmoPicture();")
             picture = Picture.from_webgl(width, height, text)
-            cells = [(what, index * CELL + CELL // 2, CELL + CELL // 2, expected)
+            bottom = picture.height  # rows from the top
+            cells = [(what, index * CELL + CELL // 2, bottom - CELL // 2, expected)
                      for index, (what, _, expected) in enumerate(LIGHTING_CASES)]
-            above = [("the clear colour above the cells", CELL // 2, CELL // 2, CLEAR_COLOUR)]
+            above = [("the clear colour above the cells", CELL // 2, bottom - CELL - CELL // 2, CLEAR_COLOUR)]
             for what, x, y, expected in above + cells:
                 with self.subTest(what, extensions=extensions):
                     seen = picture.pixel(x, y)
@@ -705,7 +961,7 @@ class OnAnError(InEngine):
     """An exception inside the program's frame, other than its exit: the page's own frames run."""
 
     def test_it_ends_the_program_once_and_says_so(self):
-        address = self.serve(page_harness.PAGE, """
+        address = self.serve(self.settings.page, """
             window.tezmoThrows = 0;
             const draw = WebGLRenderingContext.prototype.drawElements;
             WebGLRenderingContext.prototype.drawElements = function(...args) {
@@ -720,9 +976,9 @@ class OnAnError(InEngine):
             "return document.getElementById('message').textContent !== ''")))
         time.sleep(0.5)  # thirty frames' time: none of them may run the program again
         self.assertEqual(browser.find_element(By.ID, "message").text,
-                         "TEZMO stopped on an error. Reload the page to start it again.")
+                         "TEZMO stopped on an error.")
         self.assertEqual(browser.execute_script("return tezmoThrows"), 1)
-        if "console" in ABLE[page_harness.ENGINE]:
+        if self.can("console"):
             # Once, as an uncaught error: Chromium writes "Uncaught Error: ...", Firefox "Error: ...".
             errors = page_harness.console_of(browser)
             self.assertEqual(len(errors), 1, errors)
@@ -746,7 +1002,7 @@ class AShaderTheDriverRejects(InEngine):
     def test_it_says_which_and_draws_nothing(self):
         for what, breaking in self.CASES.items():
             with self.subTest(what):
-                address = self.serve(page_harness.PAGE, """
+                address = self.serve(self.settings.page, """
                     window.tezmoDraws = 0;
                     const source = WebGLRenderingContext.prototype.shaderSource;
                     WebGLRenderingContext.prototype.shaderSource = function(shader, text) {
@@ -769,7 +1025,7 @@ class AShaderTheDriverRejects(InEngine):
                                  "TEZMO cannot draw here: the browser's WebGL rejected its %s." % what)
                 time.sleep(0.5)  # thirty frames' time: none may draw
                 self.assertEqual(browser.execute_script("return tezmoDraws"), 0)
-                if "console" in ABLE[page_harness.ENGINE]:
+                if self.can("console"):
                     errors = [line for line in page_harness.console_of(browser) if "TEZMO: WebGL rejected" in line]
                     self.assertEqual(len(errors), 1, page_harness.console_of(browser))
                     self.assertIn("TEZMO: WebGL rejected its %s: " % what, errors[0])
@@ -783,9 +1039,9 @@ class FromItsFolder(InEngine):
 
     def test_it_runs_from_a_file_address(self):
         browser = self.open_browser()
-        browser.get("file://" + os.path.join(page_harness.PAGE, "index.html"))
+        browser.get("file://" + os.path.join(self.settings.page, "index.html"))
         self.assertTrue(program_started(browser), "the program did not start")
-        lit = browser.execute_script(page_harness.LIT_SHARE)
+        lit = lit_share(browser)
         started, message = browser.execute_script(
             "return [location.protocol, document.getElementById('message').textContent]")
         self.assertEqual((started, message), ("file:", ""))
@@ -796,7 +1052,7 @@ class FromItsFolder(InEngine):
 class WithoutWebgl(InEngine):
     def test_it_says_so(self):
         browser = self.open_browser(without_webgl=True)
-        browser.get(self.serve(page_harness.PAGE))
+        browser.get(self.serve(self.settings.page))
         self.assertTrue(wait_until(lambda: browser.execute_script(
             "return document.getElementById('message').textContent !== ''")))
         self.assertIn("needs WebGL", browser.find_element(By.ID, "message").text)

@@ -1,39 +1,93 @@
 #!/usr/bin/python3
-"""The README's picture of the page: TEZMO in headless Chromium at 800 x 600, frame 140, its menu
-opened by a right click with the pointer on "Sleduj torus".
+"""The page's pictures, from the program's own frames in headless Chromium, each at frame 140:
 
-    page_picture.py PAGE-FOLDER PICTURE.png
+- in DOCS-FOLDER, web.png, the README's picture: the page in an 800 x 600 view, its menu opened
+  by a right click with the pointer on "Sleduj torus"; and page-WxH.webp, the page as a person
+  sees it in a view of each size the tests try (a laptop, a large screen, a tablet at a pixel
+  ratio of 2 and a phone at 3), kept at the view's CSS size so that the files stay small;
+- in PAGE-SOURCE-FOLDER (web/page/), what a link to the page and the app's install dialog show:
+  tezmo-preview.jpg, the frame alone at 1200 x 630 (a link preview's picture), and
+  tezmo-wide.webp and tezmo-narrow.webp, the page in a 1280 x 800 view and a 390 x 844 phone's
+  (the web app manifest's screenshots). The page never loads them: they are not needed to draw.
+
+    page_picture.py PAGE-FOLDER DOCS-FOLDER PAGE-SOURCE-FOLDER
 """
+import base64
+import io
 import os
 import sys
 
+from PIL import Image
 from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.by import By
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests", "web"))
 import page_harness  # noqa: E402  (the server, the browser and the frame stepping the tests use)
 
+FRAME = 140
+# The views the page's tests try: CSS pixels, the device pixel ratio, and whether it is a phone's
+# or a tablet's (a mobile viewport).
+VIEWS = [(1280, 800, 1, False), (1920, 1080, 1, False), (1024, 1366, 2, True), (390, 844, 3, True)]
+# The web app manifest's screenshots, of two of those views.
+SCREENSHOTS = {(1280, 800): "tezmo-wide.webp", (390, 844): "tezmo-narrow.webp"}
+WEBP_QUALITY = 75  # of 100: the bodies' edges and the words stay clear, and the files small
+JPEG_QUALITY = 80
 
-def main(page, picture):
-    server = page_harness.serve(os.path.abspath(page))
+
+def open_page(address, width, height, ratio=1, mobile=False):
+    """A browser showing the page in a view of that size, at frame FRAME - 1: the next step draws
+    FRAME, which is read in that step, before the browser shows it and clears it."""
     browser = page_harness.chromium()
+    browser.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
+                            {"width": width, "height": height, "deviceScaleFactor": ratio, "mobile": mobile})
+    browser.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": page_harness.STEPPING})
+    browser.get(address)
+    if not page_harness.program_started(browser):
+        browser.quit()
+        raise SystemExit("page_picture.py: the program did not start in a %d x %d view" % (width, height))
+    browser.execute_script("tezmoStep(%d)" % (FRAME - 1))
+    return browser
+
+
+def screenshot(browser, width, height):
+    """The page as shown, scaled to its CSS size."""
+    shot = Image.open(io.BytesIO(base64.b64decode(browser.get_screenshot_as_base64()))).convert("RGB")
+    return shot if shot.size == (width, height) else shot.resize((width, height), Image.LANCZOS)
+
+
+def main(page, docs, source):
+    server = page_harness.serve(os.path.abspath(page))
+    address = "http://127.0.0.1:%d/" % server.server_address[1]
     try:
-        browser.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
-                                {"width": 800, "height": 600, "deviceScaleFactor": 1, "mobile": False})
-        browser.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": page_harness.STEPPING})
-        browser.get("http://127.0.0.1:%d/" % server.server_address[1])
-        page_harness.program_started(browser)
-        browser.execute_script("tezmoStep(140)")
+        browser = open_page(address, 800, 600)
+        browser.execute_script("tezmoStep(1)")
         canvas = browser.find_element(By.ID, "canvas")
         ActionChains(browser).move_to_element_with_offset(canvas, -40, -20).context_click().perform()
         entry = browser.find_elements(By.CSS_SELECTOR, "#menu > div")[1]
         ActionChains(browser).move_to_element(entry).perform()
-        browser.save_screenshot(picture)
-    finally:
+        browser.save_screenshot(os.path.join(docs, "web.png"))
         browser.quit()
+
+        for width, height, ratio, mobile in VIEWS:
+            browser = open_page(address, width, height, ratio, mobile)
+            browser.execute_script("tezmoStep(1)")
+            shot = screenshot(browser, width, height)
+            browser.quit()
+            names = [os.path.join(docs, "page-%dx%d.webp" % (width, height))]
+            if (width, height) in SCREENSHOTS:
+                names.append(os.path.join(source, SCREENSHOTS[width, height]))
+            for name in names:
+                shot.save(name, quality=WEBP_QUALITY, method=6)
+
+        browser = open_page(address, 1200, 630)
+        frame = page_harness.Picture.from_webgl(*browser.execute_script("tezmoStep(1); return tezmoPicture()"))
+        Image.frombytes("RGB", (frame.width, frame.height), frame.rgb).save(
+            os.path.join(source, "tezmo-preview.jpg"), quality=JPEG_QUALITY, optimize=True)
+        browser.quit()
+    finally:
         server.shutdown()
         server.server_close()
 
 
 if __name__ == "__main__":
-    main(*sys.argv[1:3])
+    main(*sys.argv[1:4])
