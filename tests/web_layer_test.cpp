@@ -911,14 +911,17 @@ TEST_F(LayerTest, TheShaderLayoutGlutWebglJsReadsAgreesWithItsGlslTypesAndTheOff
     // glut_webgl.js reads gives the offsets the layer writes at.
     const std::map<std::string, int> floatsOf = {{"mat4", 16}, {"mat3", 9}, {"vec4", 4}, {"vec3", 3},
                                                  {"float", 1}, {"int", 1}};
-    const std::map<std::string, int> layerOffsets = {
-        {"uniform modelview", drawUniforms::modelview}, {"uniform projection", drawUniforms::projection},
-        {"uniform normalMatrix", drawUniforms::normalMatrix}, {"uniform sceneColour", drawUniforms::sceneColour},
-        {"uniform shininess", drawUniforms::shininess}, {"uniform lightCount", drawUniforms::lightCount},
-        {"uniform lights", drawUniforms::lights}, {"light part lightPosition", drawUniforms::lightPosition},
-        {"light part lightAmbient", drawUniforms::lightAmbient}, {"light part lightDiffuse", drawUniforms::lightDiffuse},
-        {"light part lightSpecular", drawUniforms::lightSpecular}, {"attribute position", vertexFormat::position},
-        {"attribute normal", vertexFormat::normal}};
+    // The offsets the layer writes at, from the same tables.
+    std::map<std::string, int> layerOffsets;
+#define TEZMO_TEST_UNIFORM(name, type, each, count) layerOffsets["uniform " #name] = drawUniforms::name;
+    TEZMO_UNIFORMS(TEZMO_TEST_UNIFORM)
+#undef TEZMO_TEST_UNIFORM
+#define TEZMO_TEST_PART(name) layerOffsets["light part " #name] = drawUniforms::name;
+    TEZMO_LIGHT_PARTS(TEZMO_TEST_PART)
+#undef TEZMO_TEST_PART
+#define TEZMO_TEST_ATTRIBUTE(name, type, floats) layerOffsets["attribute " #name] = vertexFormat::name;
+    TEZMO_VERTEX_ATTRIBUTES(TEZMO_TEST_ATTRIBUTE)
+#undef TEZMO_TEST_ATTRIBUTE
     std::map<std::string, int> next = {{"uniform", 0}, {"light part", 0}, {"attribute", 0}};
     std::map<std::string, int> seen;
     int maxLights = 0;
