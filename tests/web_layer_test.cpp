@@ -1,6 +1,6 @@
 // The page's OpenGL 1.1 layer (web/gl11.cpp), compiled for this machine, held to OpenGL's and
 // GLU's definitions: the matrices, the stacks, normals, lights and materials, and the geometry it
-// hands WebGL. A recording stand-in takes the place of glut_webgl.js's WebGL side.
+// uploads to WebGL. A recording stand-in (webgl_stand_in.h) takes the place of glut_webgl.js.
 #include <gtest/gtest.h>
 
 #include <GL/gl.h>
@@ -14,83 +14,11 @@
 #include <string>
 #include <vector>
 
-#include "web/gl11.h"
+#include "tests/webgl_stand_in.h"
+#include "web/gl_layer.h"
+#include "web/shader_layout.h"
 
-namespace {
-
-struct Upload {
-    int id;
-    std::vector<float> vertices;  // 7 a vertex
-    std::vector<unsigned> corners;
-    bool wide;  // 32-bit indices
-};
-
-struct DrawCall {
-    int id;
-    std::array<float, drawUniforms::size> block;
-    int depthTest;
-};
-
-struct Clear {
-    std::array<float, 4> colour;
-    int colourBuffer, depthBuffer;
-};
-
-struct WebglRecord {
-    std::vector<const char*> calls;  // "clear", "viewport", "draw", in the order made
-    std::vector<Clear> clears;
-    std::vector<std::array<int, 4>> viewports;
-    std::vector<Upload> uploads;
-    std::vector<DrawCall> draws;
-    std::vector<int> forgotten;
-    std::map<int, bool> held;
-    std::map<int, Upload> geometries;  // as last handed over, until let go; kept from test to test
-};
-
-WebglRecord webgl;
-
-}  // namespace
-
-extern "C" {
-void glutSwapBuffers(void);  // the layer's: the end of a frame
-void tezmoWebglClear(float red, float green, float blue, float alpha, int colour, int depth)
-{
-    webgl.calls.push_back("clear");
-    webgl.clears.push_back({{red, green, blue, alpha}, colour, depth});
-}
-void tezmoWebglViewport(int x, int y, int width, int height)
-{
-    webgl.calls.push_back("viewport");
-    webgl.viewports.push_back({x, y, width, height});
-}
-void tezmoWebglGeometry(int id, const float* vertices, int vertexCount, const void* corners, int cornerCount,
-                        int wideCorners)
-{
-    Upload upload{id, std::vector<float>(vertices, vertices + vertexCount * 7), {}, wideCorners != 0};
-    for (int i = 0; i < cornerCount; ++i)
-        upload.corners.push_back(wideCorners ? static_cast<const unsigned*>(corners)[i]
-                                             : static_cast<const unsigned short*>(corners)[i]);
-    webgl.uploads.push_back(upload);
-    webgl.geometries[id] = upload;
-    webgl.held[id] = true;
-}
-void tezmoWebglForget(int id)
-{
-    webgl.forgotten.push_back(id);
-    webgl.held.erase(id);
-    webgl.geometries.erase(id);
-}
-int tezmoWebglDraw(int id, const float* block, int depthTest)
-{
-    if (!webgl.held.count(id))
-        return 0;
-    webgl.calls.push_back("draw");
-    DrawCall draw{id, {}, depthTest};
-    std::memcpy(draw.block.data(), block, sizeof(float) * drawUniforms::size);
-    webgl.draws.push_back(draw);
-    return 1;
-}
-}
+extern "C" void glutSwapBuffers(void);  // web/glut.cpp's: the end of a frame
 
 namespace {
 
@@ -118,50 +46,13 @@ void expectNear(const Vec4& seen, const Vec4& expected, double tolerance = 1e-6)
         EXPECT_NEAR(seen[i], expected[i], tolerance) << "component " << i;
 }
 
-// Every test starts from OpenGL's initial state, as a new context has it.
+// Every test starts from OpenGL's initial state and an empty cache, as a new context has them.
 class LayerTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        while (glGetError() != GL_NO_ERROR) {
-        }
-        // No stack is deeper than the model-view's 32: a pop on the last must be refused by then.
-        for (GLenum mode : {GL_PROJECTION, GL_MODELVIEW}) {
-            glMatrixMode(mode);
-            bool underflow = false;
-            for (int pops = 0; pops <= 32 && !underflow; ++pops) {
-                glPopMatrix();
-                underflow = glGetError() == GL_STACK_UNDERFLOW;
-            }
-            ASSERT_TRUE(underflow) << "a pop on a stack of one matrix gives no GL_STACK_UNDERFLOW";
-            glLoadIdentity();
-        }
-        glDisable(GL_LIGHTING);
-        glDisable(GL_DEPTH_TEST);
-        glClearColor(0, 0, 0, 0);
-        for (int i = 0; i < 8; ++i)
-            glDisable(GL_LIGHT0 + i);
-        const GLfloat black[4] = {0, 0, 0, 1}, white[4] = {1, 1, 1, 1}, ambient[4] = {0.2f, 0.2f, 0.2f, 1},
-                      diffuse[4] = {0.8f, 0.8f, 0.8f, 1}, overhead[4] = {0, 0, 1, 0};
-        glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, ambient);
-        glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, diffuse);
-        glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, black);
-        glMaterialfv(GL_FRONT_AND_BACK, GL_EMISSION, black);
-        glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, 0);
-        glLightfv(GL_LIGHT0, GL_AMBIENT, black);
-        glLightfv(GL_LIGHT0, GL_DIFFUSE, white);
-        glLightfv(GL_LIGHT0, GL_SPECULAR, white);
-        glLightfv(GL_LIGHT0, GL_POSITION, overhead);
-        glColor4f(1, 1, 1, 1);
-        glDisableClientState(GL_VERTEX_ARRAY);
-        glDisableClientState(GL_NORMAL_ARRAY);
-        glutSwapBuffers();
-        webgl.uploads.clear();
-        webgl.draws.clear();
-        webgl.forgotten.clear();
-        webgl.calls.clear();
-        webgl.clears.clear();
-        webgl.viewports.clear();
+        glLayerReset();
+        webgl = {};
     }
 
     // One triangle at the origin, drawn and ended by a swap.
@@ -339,7 +230,7 @@ TEST_F(LayerTest, StacksHoldTheDepthsOpenGLPromisesAndRefuseMore)
     glMatrixMode(GL_MODELVIEW);
 }
 
-// ---- Normals, lights and materials, as each draw's block carries them -----------------------
+// ---- Normals, lights and materials, as each draw's uniforms carry them ----------------------
 
 TEST_F(LayerTest, NormalsGoToEyeSpaceByTheInverseTransposeUnnormalised)
 {
@@ -364,7 +255,7 @@ TEST_F(LayerTest, NormalsGoToEyeSpaceByTheInverseTransposeUnnormalised)
         glLoadIdentity();
         glMultMatrixf(c.matrix.data());
         const DrawCall draw = drawTriangle();
-        const float* n = draw.block.data() + drawUniforms::normalMatrix;
+        const float* n = draw.uniforms.data() + drawUniforms::normalMatrix;
         const Vec4 eye = {n[0] * c.normal[0] + n[3] * c.normal[1] + n[6] * c.normal[2],
                           n[1] * c.normal[0] + n[4] * c.normal[1] + n[7] * c.normal[2],
                           n[2] * c.normal[0] + n[5] * c.normal[1] + n[8] * c.normal[2], 0};
@@ -383,8 +274,8 @@ TEST_F(LayerTest, ALightsPositionIsTakenThroughTheModelViewMatrixWhenItIsSet)
     glLightfv(GL_LIGHT1, GL_POSITION, direction);  // a direction does not move with a translation
     glLoadIdentity();                              // later changes do not move a light already set
     const DrawCall draw = drawTriangle();
-    EXPECT_EQ(draw.block[drawUniforms::lightCount], 2);
-    const float* first = draw.block.data() + drawUniforms::lights;
+    EXPECT_EQ(draw.uniforms[drawUniforms::lightCount], 2);
+    const float* first = draw.uniforms.data() + drawUniforms::lights;
     const float* second = first + drawUniforms::floatsPerLight;
     expectNear({first[0], first[1], first[2], first[3]}, {1, 2, 3, 1});
     expectNear({second[0], second[1], second[2], second[3]}, {0, 0, 1, 0});
@@ -404,7 +295,7 @@ TEST_F(LayerTest, OnlyTheFrontMaterialLightsAndBothFacesSetsIt)
         GLenum face, name;
         std::array<GLfloat, 4> value;
         std::array<float, 3> ambient, diffuse, specular;  // the light's products with the front
-        std::array<float, 4> base;  // emission + ambient x 0.2; alpha from the diffuse
+        std::array<float, 4> sceneColour;  // emission + ambient x 0.2; alpha from the diffuse
     } steps[] = {
         // OpenGL's first material: ambient 0.2, diffuse 0.8, no specular, no emission.
         {"as OpenGL starts", 0, 0, {}, {0.1f, 0.1f, 0.1f}, {0.4f, 0.2f, 0.8f}, {0, 0, 0}, {0.04f, 0.04f, 0.04f, 1}},
@@ -416,7 +307,7 @@ TEST_F(LayerTest, OnlyTheFrontMaterialLightsAndBothFacesSetsIt)
          {0.1f, 0.1f, 0.1f}, {0, 0.25f, 0}, {0.5f, 0.25f, 0}, {0.04f, 0.04f, 0.04f, 0.5f}},
         {"ambient and diffuse at once", GL_FRONT, GL_AMBIENT_AND_DIFFUSE, {1, 1, 0, 1},
          {0.5f, 0.5f, 0}, {0.5f, 0.25f, 0}, {0.5f, 0.25f, 0}, {0.2f, 0.2f, 0, 1}},
-        {"emission adds to the base", GL_FRONT, GL_EMISSION, {0.1f, 0.2f, 0.3f, 1},
+        {"emission adds to the scene colour", GL_FRONT, GL_EMISSION, {0.1f, 0.2f, 0.3f, 1},
          {0.5f, 0.5f, 0}, {0.5f, 0.25f, 0}, {0.5f, 0.25f, 0}, {0.3f, 0.4f, 0.3f, 1}},
     };
     for (const Step& step : steps) {
@@ -424,28 +315,28 @@ TEST_F(LayerTest, OnlyTheFrontMaterialLightsAndBothFacesSetsIt)
         if (step.face)
             glMaterialfv(step.face, step.name, step.value.data());
         const DrawCall draw = drawTriangle();
-        const float* light = draw.block.data() + drawUniforms::lights;
+        const float* light = draw.uniforms.data() + drawUniforms::lights;
         for (int c = 0; c < 3; ++c) {
             EXPECT_NEAR(light[drawUniforms::lightAmbient + c], step.ambient[c], 1e-6) << "ambient " << c;
             EXPECT_NEAR(light[drawUniforms::lightDiffuse + c], step.diffuse[c], 1e-6) << "diffuse " << c;
             EXPECT_NEAR(light[drawUniforms::lightSpecular + c], step.specular[c], 1e-6) << "specular " << c;
         }
         for (int c = 0; c < 4; ++c)
-            EXPECT_NEAR(draw.block[drawUniforms::base + c], step.base[c], 1e-6) << "base " << c;
+            EXPECT_NEAR(draw.uniforms[drawUniforms::sceneColour + c], step.sceneColour[c], 1e-6) << "scene colour " << c;
     }
 
     glMaterialf(GL_FRONT, GL_SHININESS, 50);
     glMaterialf(GL_FRONT, GL_SHININESS, 129);  // beyond OpenGL's 0 to 128: refused
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_INVALID_VALUE));
-    EXPECT_EQ(drawTriangle().block[drawUniforms::shininess], 50);
+    EXPECT_EQ(drawTriangle().uniforms[drawUniforms::shininess], 50);
 
     // Unlit, a draw takes the current colour and no light.
     glDisable(GL_LIGHTING);
     glColor4f(0.25f, 0.5f, 0.75f, 1);
     const DrawCall unlit = drawTriangle();
-    EXPECT_EQ(unlit.block[drawUniforms::lightCount], 0);
+    EXPECT_EQ(unlit.uniforms[drawUniforms::lightCount], 0);
     for (int c = 0; c < 4; ++c)
-        EXPECT_FLOAT_EQ(unlit.block[drawUniforms::base + c], (std::array<float, 4>{0.25f, 0.5f, 0.75f, 1})[c]);
+        EXPECT_FLOAT_EQ(unlit.uniforms[drawUniforms::sceneColour + c], (std::array<float, 4>{0.25f, 0.5f, 0.75f, 1})[c]);
 }
 
 // ---- Geometry -------------------------------------------------------------------------------------
@@ -454,7 +345,7 @@ struct PrimitiveCase {
     GLenum mode;
     const char* name;
     int count;
-    std::vector<unsigned> corners;  // by OpenGL's rule for each primitive
+    std::vector<unsigned> indices;  // by OpenGL's rule for each primitive
 };
 
 TEST_F(LayerTest, EveryPrimitiveBecomesTheTrianglesOpenGLDrawsInItsOrder)
@@ -480,12 +371,12 @@ TEST_F(LayerTest, EveryPrimitiveBecomesTheTrianglesOpenGLDrawsInItsOrder)
         glDrawArrays(c.mode, 0, c.count);
         glutSwapBuffers();
         ASSERT_EQ(webgl.uploads.size(), 1u);
-        EXPECT_EQ(webgl.uploads[0].corners, c.corners);
+        EXPECT_EQ(webgl.uploads[0].indices, c.indices);
     }
     glDisableClientState(GL_VERTEX_ARRAY);
 }
 
-TEST_F(LayerTest, VerticesAreHandedOverWithOpenGLsDefaultsFromTheFirstTheDrawUses)
+TEST_F(LayerTest, VerticesAreUploadedWithOpenGLsDefaultsFromTheFirstTheDrawUses)
 {
     // Indices 3, 5 and 4 of an array of two-coordinate positions with a stride, and no normals.
     const GLfloat positions[] = {0, 0, -1, 0, 0, 0, -1, 0, 0, 0, -1, 0,
@@ -499,7 +390,7 @@ TEST_F(LayerTest, VerticesAreHandedOverWithOpenGLsDefaultsFromTheFirstTheDrawUse
     ASSERT_EQ(webgl.uploads.size(), 1u);
     const std::vector<float> expected = {10, 11, 0, 1, 0, 0, 1, 12, 13, 0, 1, 0, 0, 1, 14, 15, 0, 1, 0, 0, 1};
     EXPECT_EQ(webgl.uploads[0].vertices, expected);
-    EXPECT_EQ(webgl.uploads[0].corners, (std::vector<unsigned>{0, 2, 1}));
+    EXPECT_EQ(webgl.uploads[0].indices, (std::vector<unsigned>{0, 2, 1}));
 }
 
 // A shape drawn as freeglut draws one: its arrays built anew in fresh memory, strips drawn one
@@ -550,14 +441,14 @@ TEST_F(LayerTest, AShapeDrawnAgainWithTheSameContentsIsUploadedOnce)
         narrow.draw();
         glutSwapBuffers();
     }
-    // Each shape's two strips are one geometry, handed over once and drawn once a frame.
+    // Each shape's two strips are one geometry, uploaded once and drawn once a frame.
     ASSERT_EQ(webgl.uploads.size(), 2u);
-    EXPECT_EQ(webgl.uploads[0].corners.size(), 2u * 8 * 3);
+    EXPECT_EQ(webgl.uploads[0].indices.size(), 2u * 8 * 3);
     EXPECT_EQ(webgl.draws.size(), 6u);
     for (int frame = 0; frame < 3; ++frame) {
         EXPECT_EQ(webgl.draws[2 * frame].id, webgl.uploads[0].id);
         EXPECT_EQ(webgl.draws[2 * frame + 1].id, webgl.uploads[1].id);
-        EXPECT_EQ(webgl.draws[2 * frame].block[drawUniforms::modelview + 12], frame);
+        EXPECT_EQ(webgl.draws[2 * frame].uniforms[drawUniforms::modelview + 12], frame);
     }
     EXPECT_EQ(webgl.uploads[0].vertices[7 * 1], 2 * std::cos(1.2566371f));  // vertex 1's x
 
@@ -572,13 +463,13 @@ TEST_F(LayerTest, AShapeDrawnAgainWithTheSameContentsIsUploadedOnce)
     EXPECT_EQ(webgl.draws[6].id, webgl.uploads[2].id);
     EXPECT_EQ(webgl.draws[7].id, webgl.uploads[0].id);
 
-    // Only the first strip: part of what is held is a new geometry.
+    // Only the first strip: part of a resident geometry is a new geometry.
     Shape half = wide;
     half.parts = 1;
     half.draw();
     glutSwapBuffers();
     ASSERT_EQ(webgl.uploads.size(), 4u);
-    EXPECT_EQ(webgl.uploads[3].corners.size(), 8u * 3);
+    EXPECT_EQ(webgl.uploads[3].indices.size(), 8u * 3);
 }
 
 TEST_F(LayerTest, EachDrawSeesTheArraysAsTheyAreWhenItIsMade)
@@ -605,13 +496,13 @@ TEST_F(LayerTest, EachDrawSeesTheArraysAsTheyAreWhenItIsMade)
     EXPECT_EQ(webgl.draws.size(), 2u);
 }
 
-TEST_F(LayerTest, WebglThatLostItsBuffersIsHandedTheGeometryAgain)
+TEST_F(LayerTest, AContextRestoredAfterALossIsUploadedTheGeometryAgain)
 {
     const Shape ring = Shape::ring(3);
     ring.draw();
     glutSwapBuffers();
     ASSERT_EQ(webgl.uploads.size(), 1u);
-    webgl.held.clear();  // a context lost and given back holds nothing
+    loseContext();
     ring.draw();
     glutSwapBuffers();
     ASSERT_EQ(webgl.uploads.size(), 2u);
@@ -620,7 +511,7 @@ TEST_F(LayerTest, WebglThatLostItsBuffersIsHandedTheGeometryAgain)
     EXPECT_EQ(webgl.draws.size(), 2u);
 }
 
-TEST_F(LayerTest, GeometriesDrawnLongestAgoAreLetGoPastTheBudget)
+TEST_F(LayerTest, TheLeastRecentlyUsedGeometriesAreEvictedPastTheBudget)
 {
     // 30,000 vertices with normals and one strip: about 1.1 MB a geometry kept, so the fourth
     // takes the budget of 4 MiB past and lets the first go, with whatever earlier tests left.
@@ -638,10 +529,10 @@ TEST_F(LayerTest, GeometriesDrawnLongestAgoAreLetGoPastTheBudget)
     glDisableClientState(GL_VERTEX_ARRAY);
     glDisableClientState(GL_NORMAL_ARRAY);
     ASSERT_EQ(webgl.uploads.size(), 4u);
-    EXPECT_EQ(webgl.uploads[0].corners.size(), 29998u * 3);
+    EXPECT_EQ(webgl.uploads[0].indices.size(), 29998u * 3);
     const auto forgotten = [&](int version) {
-        return std::find(webgl.forgotten.begin(), webgl.forgotten.end(), webgl.uploads[version].id) !=
-               webgl.forgotten.end();
+        return std::find(webgl.deleted.begin(), webgl.deleted.end(), webgl.uploads[version].id) !=
+               webgl.deleted.end();
     };
     EXPECT_TRUE(forgotten(0));
     EXPECT_FALSE(forgotten(1) || forgotten(2) || forgotten(3));
@@ -693,14 +584,14 @@ TEST_F(LayerTest, TurningACapabilityOffTakesItsPartAway)
     glEnable(GL_DEPTH_TEST);
     const DrawCall on = drawTriangle();
     EXPECT_EQ(on.depthTest, 1);
-    EXPECT_EQ(on.block[drawUniforms::lightCount], 2);
+    EXPECT_EQ(on.uniforms[drawUniforms::lightCount], 2);
 
     struct Case {
         const char* what;
         GLenum capability;
         int depthTest, lights;
-        float light0x;                 // the first light's x in the block, where there is one
-        std::array<float, 4> base;
+        float light0x;                 // the first light's x in the uniforms, where there is one
+        std::array<float, 4> sceneColour;
     } cases[] = {
         // OpenGL's first material: emission 0 + ambient 0.2 x the scene's 0.2; unlit, the colour.
         {"the second light", GL_LIGHT1, 1, 1, 0, {0.04f, 0.04f, 0.04f, 1}},
@@ -718,31 +609,13 @@ TEST_F(LayerTest, TurningACapabilityOffTakesItsPartAway)
         glDisable(c.capability);
         const DrawCall off = drawTriangle();
         EXPECT_EQ(off.depthTest, c.depthTest);
-        EXPECT_EQ(off.block[drawUniforms::lightCount], lightsLeft[i++]);
-        if (off.block[drawUniforms::lightCount] > 0) {
-            EXPECT_EQ(off.block[drawUniforms::lights], c.light0x);
+        EXPECT_EQ(off.uniforms[drawUniforms::lightCount], lightsLeft[i++]);
+        if (off.uniforms[drawUniforms::lightCount] > 0) {
+            EXPECT_EQ(off.uniforms[drawUniforms::lights], c.light0x);
         }
         for (int k = 0; k < 4; ++k)
-            EXPECT_FLOAT_EQ(off.block[drawUniforms::base + k], c.base[k]) << "base " << k;
+            EXPECT_FLOAT_EQ(off.uniforms[drawUniforms::sceneColour + k], c.sceneColour[k]) << "scene colour " << k;
     }
-}
-
-// The triangles a frame's draws ask WebGL for, each as its corners' positions, from the
-// geometries as last handed over.
-std::vector<std::array<float, 9>> trianglesDrawn()
-{
-    std::vector<std::array<float, 9>> triangles;
-    for (const DrawCall& draw : webgl.draws) {
-        const Upload& geometry = webgl.geometries.at(draw.id);
-        for (std::size_t i = 0; i + 2 < geometry.corners.size(); i += 3) {
-            std::array<float, 9> triangle{};
-            for (int corner = 0; corner < 3; ++corner)
-                for (int k = 0; k < 3; ++k)
-                    triangle[corner * 3 + k] = geometry.vertices[geometry.corners[i + corner] * 7 + k];
-            triangles.push_back(triangle);
-        }
-    }
-    return triangles;
 }
 
 // OpenGL's triangles of a strip of these positions (x, y, z each), every other one turned back.
@@ -761,7 +634,7 @@ std::vector<std::array<float, 9>> stripTriangles(const std::vector<GLfloat>& pos
     return triangles;
 }
 
-TEST_F(LayerTest, EveryCallThatChangesADrawEndsTheBatchBeforeIt)
+TEST_F(LayerTest, EveryCallThatChangesADrawFlushesTheBatchBeforeIt)
 {
     static const GLfloat vertices[18] = {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 1, 0, 1, 0, 1, 1};
     static const GLfloat normals[18] = {0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1};
@@ -824,10 +697,10 @@ TEST_F(LayerTest, EveryCallThatChangesADrawEndsTheBatchBeforeIt)
         ASSERT_EQ(webgl.draws.size(), c.call ? 2u : 1u);
         const DrawCall& first = webgl.draws[0];
         EXPECT_EQ(first.depthTest, 1);
-        EXPECT_EQ(first.block[drawUniforms::lightCount], 0);
+        EXPECT_EQ(first.uniforms[drawUniforms::lightCount], 0);
         for (int k = 0; k < 4; ++k)
-            EXPECT_EQ(first.block[drawUniforms::base + k], 1);
-        EXPECT_EQ(first.block[drawUniforms::modelview + 14], -1);
+            EXPECT_EQ(first.uniforms[drawUniforms::sceneColour + k], 1);
+        EXPECT_EQ(first.uniforms[drawUniforms::modelview + 14], -1);
         if (c.call) {
             webgl.draws.resize(1);
             EXPECT_EQ(trianglesDrawn(), (std::vector<std::array<float, 9>>{{0, 0, 0, 1, 0, 0, 0, 1, 0}}));
@@ -913,7 +786,7 @@ TEST_F(LayerTest, ASparseStripAndABatchThatMatchesForAWhileThenDiffers)
         webgl.draws.clear();
         return triangles;
     };
-    // Drawn twice alike: handed over once.
+    // Drawn twice alike: uploaded once.
     auto expected = frame(52);
     EXPECT_TRUE(drawnThisFrame() == expected);
     expected = frame(52);
@@ -924,16 +797,17 @@ TEST_F(LayerTest, ASparseStripAndABatchThatMatchesForAWhileThenDiffers)
     expected = frame(52);
     EXPECT_TRUE(drawnThisFrame() == expected);
     EXPECT_EQ(webgl.uploads.size(), 1u);
-    // A normal of a vertex the sparse strip takes changed: handed over again.
+    // A normal of a vertex the sparse strip takes changed: uploaded again.
     normals[40 * 3 + 1] = 7;
     frame(52);
     drawnThisFrame();
     EXPECT_EQ(webgl.uploads.size(), 2u);
-    EXPECT_EQ(webgl.uploads.back().vertices.size() % 7, 0u);
+    const std::vector<float>& uploaded = webgl.uploads.back().vertices;
+    EXPECT_EQ(uploaded.size() % vertexFormat::floatsPerVertex, 0u);
     bool seen = false;
-    for (std::size_t i = 0; i < webgl.uploads.back().vertices.size(); i += 7)
-        seen = seen || webgl.uploads.back().vertices[i + 5] == 7;
-    EXPECT_TRUE(seen) << "the changed normal was not handed over";
+    for (std::size_t i = 0; i < uploaded.size(); i += vertexFormat::floatsPerVertex)
+        seen = seen || uploaded[i + vertexFormat::normal + 1] == 7;
+    EXPECT_TRUE(seen) << "the changed normal was not uploaded";
     // The first two strips as before, the third another: what is drawn is the three as now.
     expected = frame(52);
     drawnThisFrame();
@@ -972,7 +846,7 @@ TEST_F(LayerTest, TheCacheKeepsAtMostItsBudgetOfGeometriesOfMixedSizes)
         return webgl.draws.back().id;
     };
     const auto forgotten = [&](int id) {
-        return std::find(webgl.forgotten.begin(), webgl.forgotten.end(), id) != webgl.forgotten.end();
+        return std::find(webgl.deleted.begin(), webgl.deleted.end(), id) != webgl.deleted.end();
     };
     // One geometry past the budget alone lets everything before it go, and then goes itself.
     ASSERT_GT(bytes(120000), budget);
@@ -981,16 +855,16 @@ TEST_F(LayerTest, TheCacheKeepsAtMostItsBudgetOfGeometriesOfMixedSizes)
     const int firstVersion = ++version;
     const int first = draw(a, firstVersion);
     EXPECT_TRUE(forgotten(past));
-    webgl.forgotten.clear();
+    webgl.deleted.clear();
     const int second = draw(b, ++version), third = draw(c, ++version);
     ASSERT_LT(bytes(a) + bytes(b) + bytes(c), budget);
-    EXPECT_TRUE(webgl.forgotten.empty()) << "let go within the budget";
+    EXPECT_TRUE(webgl.deleted.empty()) << "evicted within the budget";
     // The first drawn again, so the second is the one drawn longest ago; the fourth is past.
     EXPECT_EQ(draw(a, firstVersion), first);
     ASSERT_GT(bytes(a) + bytes(b) + bytes(c) + bytes(d), budget);
     ASSERT_LT(bytes(a) + bytes(c) + bytes(d), budget);
     const int fourth = draw(d, ++version);
-    EXPECT_EQ(webgl.forgotten, (std::vector<int>{second}));
+    EXPECT_EQ(webgl.deleted, (std::vector<int>{second}));
     EXPECT_FALSE(forgotten(first) || forgotten(third) || forgotten(fourth));
 }
 
@@ -1030,36 +904,48 @@ TEST_F(LayerTest, ArraysOfATypeItDoesNotTakeAreRefusedAsOpenGLRefuses)
     glDisableClientState(GL_VERTEX_ARRAY);
 }
 
-TEST_F(LayerTest, TheUniformLayoutItNamesForGlutJsIsGl11hs)
+TEST_F(LayerTest, TheShaderLayoutGlutWebglJsReadsAgreesWithItsGlslTypesAndTheOffsets)
 {
-    // Each uniform's place, named once, as glut_webgl.js reads it; a light's four parts lie in
-    // its 16 floats and no two uniforms share a float.
-    std::map<std::string, int> named;
-    for (const UniformOffset* at = tezmoUniformLayout(); at->name; ++at)
-        EXPECT_TRUE(named.emplace(at->name, at->offset).second) << at->name << " named twice";
-    const std::map<std::string, int> expected = {
-        {"modelview", drawUniforms::modelview}, {"projection", drawUniforms::projection},
-        {"normalMatrix", drawUniforms::normalMatrix}, {"base", drawUniforms::base},
-        {"shininess", drawUniforms::shininess}, {"lightCount", drawUniforms::lightCount},
-        {"lights", drawUniforms::lights}, {"floatsPerLight", drawUniforms::floatsPerLight},
-        {"lightPosition", drawUniforms::lightPosition}, {"lightAmbient", drawUniforms::lightAmbient},
-        {"lightDiffuse", drawUniforms::lightDiffuse}, {"lightSpecular", drawUniforms::lightSpecular},
-        {"maxLights", drawUniforms::maxLights}};
-    EXPECT_EQ(named, expected);
-    const std::pair<int, int> spans[] = {{drawUniforms::modelview, 16}, {drawUniforms::projection, 16},
-                                         {drawUniforms::normalMatrix, 9}, {drawUniforms::base, 4},
-                                         {drawUniforms::shininess, 1}, {drawUniforms::lightCount, 1},
-                                         {drawUniforms::lights, drawUniforms::floatsPerLight * drawUniforms::maxLights}};
-    std::vector<int> owner(drawUniforms::size, -1);
-    for (int i = 0; i < 7; ++i)
-        for (int k = 0; k < spans[i].second; ++k) {
-            ASSERT_LT(spans[i].first + k, drawUniforms::size);
-            EXPECT_EQ(owner[spans[i].first + k], -1) << "float " << spans[i].first + k << " shared";
-            owner[spans[i].first + k] = i;
+    // The floats of each GLSL type the table names; every uniform, light part and attribute
+    // starts where the one before it ends, with no float shared or left out, and the record
+    // glut_webgl.js reads gives the offsets the layer writes at.
+    const std::map<std::string, int> floatsOf = {{"mat4", 16}, {"mat3", 9}, {"vec4", 4}, {"vec3", 3},
+                                                 {"float", 1}, {"int", 1}};
+    // The offsets the layer writes at, from the same tables.
+    std::map<std::string, int> layerOffsets;
+#define TEZMO_TEST_UNIFORM(name, type, each, count) layerOffsets["uniform " #name] = drawUniforms::name;
+    TEZMO_UNIFORMS(TEZMO_TEST_UNIFORM)
+#undef TEZMO_TEST_UNIFORM
+#define TEZMO_TEST_PART(name) layerOffsets["light part " #name] = drawUniforms::name;
+    TEZMO_LIGHT_PARTS(TEZMO_TEST_PART)
+#undef TEZMO_TEST_PART
+#define TEZMO_TEST_ATTRIBUTE(name, type, floats) layerOffsets["attribute " #name] = vertexFormat::name;
+    TEZMO_VERTEX_ATTRIBUTES(TEZMO_TEST_ATTRIBUTE)
+#undef TEZMO_TEST_ATTRIBUTE
+    std::map<std::string, int> next = {{"uniform", 0}, {"light part", 0}, {"attribute", 0}};
+    std::map<std::string, int> seen;
+    int maxLights = 0;
+    for (const ShaderLayoutEntry* entry = tezmoShaderLayout(); entry->name; ++entry) {
+        const std::string kind = entry->kind, name = kind + " " + entry->name;
+        SCOPED_TRACE(name);
+        if (kind == "constant") {
+            EXPECT_EQ(name, "constant maxLights");
+            maxLights = entry->count;
+            continue;
         }
-    for (int part : {drawUniforms::lightPosition, drawUniforms::lightAmbient, drawUniforms::lightDiffuse,
-                     drawUniforms::lightSpecular})
-        EXPECT_TRUE(part % 4 == 0 && part + 4 <= drawUniforms::floatsPerLight) << part;
+        ASSERT_TRUE(floatsOf.count(entry->glslType)) << entry->glslType;
+        EXPECT_EQ(entry->floatsEach, floatsOf.at(entry->glslType));
+        ASSERT_TRUE(next.count(kind));
+        EXPECT_EQ(entry->offset, next[kind]);
+        next[kind] += entry->floatsEach * entry->count;
+        seen[name] = entry->offset;
+    }
+    EXPECT_EQ(seen, layerOffsets);
+    EXPECT_EQ(next["uniform"], drawUniforms::size);
+    EXPECT_EQ(next["light part"], drawUniforms::floatsPerLight);
+    EXPECT_EQ(next["attribute"], vertexFormat::floatsPerVertex);
+    EXPECT_EQ(maxLights, 8);  // OpenGL's least number of lights
+    EXPECT_EQ(drawUniforms::size - drawUniforms::lights, maxLights * drawUniforms::floatsPerLight);
 }
 
 }  // namespace

@@ -14,9 +14,9 @@ mergeInto(LibraryManager.library, {
     pointerX: 0, pointerY: 0,       // device pixels, as the window's size
     ended: false, needsReshape: true, frameRequest: 0,
     lost: false, lostTimer: 0,
-    // WebGL: the context, the shader's locations, the extensions found, the geometries held, the
-    // layer's uniform layout and views of its uniforms, and what was last sent.
-    gl: null, locations: null, position: 0, normal: 0, uintIndices: false, arrays: null, geometries: {},
+    // WebGL: the context, the shader's locations, the extensions found, the geometries resident,
+    // the shader's layout and views of the layer's uniforms, and what was last sent.
+    gl: null, locations: null, uintIndices: false, arrays: null, geometries: {},
     layout: null, views: null, sent: null,
     menu: { callback: 0, element: null, open: false, button: -1,
             pressX: 0, pressY: 0, dragging: false, pressTimer: 0, tapping: false, fromKeyboard: false },

@@ -1,28 +1,31 @@
-// GLUT for TEZMO in a browser, its renderer: the WebGL side of the OpenGL layer (gl11.cpp and
-// geometry_cache.cpp), the buffers it hands each geometry to once, and the vertex shader that
-// transforms and lights each vertex with the uniforms laid out in gl11.h.
+// GLUT for TEZMO in a browser, its renderer: the WebGL side of the OpenGL layer (the bridge
+// webgl_bridge.h declares), the buffers each geometry is uploaded to once, and the vertex shader
+// that transforms and lights each vertex, its inputs laid out as shader_layout.h declares them.
 mergeInto(LibraryManager.library, {
-  $TEZMO_WEBGL__deps: ['tezmoUniformLayout'],  // gl11.cpp's, read before the shader is made
+  $TEZMO_WEBGL__deps: ['tezmoShaderLayout'],  // shader_layout.cpp's, read before the shader is made
   $TEZMO_WEBGL: {
     // Transform and lighting for each vertex, by OpenGL 1.1's equation as gl11.cpp states it: the
-    // lights' products with the material come in the draw's uniforms, laid out as gl11.h says,
-    // positional or directional lights, a non-local viewer, single-sided, each channel clamped.
+    // lights' products with the material come in the draw's uniforms, positional or directional
+    // lights, a non-local viewer, single-sided, each channel clamped.
     vertexShader: function(layout) {
       var light = function(part) {  // a part of light i, each a vec4
-        return 'lights[' + layout.floatsPerLight / 4 + ' * i + ' + layout[part] / 4 + ']';
+        return 'lights[' + layout.partsPerLight + ' * i + ' + layout.lightParts[part] / 4 + ']';
+      };
+      var declare = function(what) {
+        return function(input) {
+          return what + ' ' + input.glslType + ' ' + input.name + (input.count > 1 ? '[' + input.count + ']' : '') + ';';
+        };
       };
       return [
-        'precision highp float;',
-        'attribute vec4 position; attribute vec3 normal;',
-        'uniform mat4 modelview, projection; uniform mat3 normalMatrix;',
-        'uniform vec4 base; uniform float shininess; uniform int lightCount;',
-        'uniform vec4 lights[' + layout.maxLights * layout.floatsPerLight / 4 + '];',
+        'precision highp float;'].concat(
+        layout.attributes.map(declare('attribute')),
+        layout.uniforms.map(declare('uniform')), [
         'varying vec4 colour;',
         'void main() {',
         'vec4 eye = modelview * position;',
         'gl_Position = projection * eye;',
         'vec3 n = normalMatrix * normal;',  // not made unit length, as OpenGL leaves it
-        'vec3 sum = base.rgb;',
+        'vec3 sum = sceneColour.rgb;',
         'for (int i = 0; i < ' + layout.maxLights + '; ++i) {',
         'if (i >= lightCount) break;',
         'vec4 p = ' + light('lightPosition') + ';',
@@ -40,14 +43,33 @@ mergeInto(LibraryManager.library, {
         'if (specular > 0.0) sum += pow(specular, shininess) * ' + light('lightSpecular') + '.rgb;',
         '}',
         '}',
-        'colour = clamp(vec4(sum, base.a), 0.0, 1.0);',
-        '}'].join('\n');
+        'colour = clamp(vec4(sum, sceneColour.a), 0.0, 1.0);',
+        '}']).join('\n');
     },
-    // gl11.h's offsets of the draw's uniforms, by name, as tezmoUniformLayout gives them.
+    // shader_layout.h's tables, as tezmoShaderLayout gives them: the uniforms and the vertex's
+    // attributes in order, each with its GLSL type, offset in floats and size; the offsets of a
+    // light's parts within it; the number of lights.
     readLayout: function() {
-      var layout = {};
-      for (var at = _tezmoUniformLayout() >> 2; HEAP32[at]; at += 2) layout[UTF8ToString(HEAP32[at])] = HEAP32[at + 1];
+      var layout = { uniforms: [], attributes: [], lightParts: {}, partsPerLight: 0, floatsPerVertex: 0 };
+      for (var at = _tezmoShaderLayout() >> 2; HEAP32[at]; at += 6) {
+        var kind = UTF8ToString(HEAP32[at]);
+        var entry = { name: UTF8ToString(HEAP32[at + 1]), glslType: UTF8ToString(HEAP32[at + 2]),
+                      offset: HEAP32[at + 3], floatsEach: HEAP32[at + 4], count: HEAP32[at + 5] };
+        entry.floats = entry.floatsEach * entry.count;
+        if (kind === 'uniform') layout.uniforms.push(entry);
+        else if (kind === 'attribute') layout.attributes.push(entry), layout.floatsPerVertex += entry.floats;
+        else if (kind === 'light part') layout.lightParts[entry.name] = entry.offset, ++layout.partsPerLight;
+        else layout[entry.name] = entry.count;
+      }
       return layout;
+    },
+    // How each GLSL type of uniform is sent, from a view of the draw's uniforms.
+    send: {
+      mat4: function(gl, location, view) { gl.uniformMatrix4fv(location, false, view); },
+      mat3: function(gl, location, view) { gl.uniformMatrix3fv(location, false, view); },
+      vec4: function(gl, location, view) { gl.uniform4fv(location, view); },
+      float: function(gl, location, view) { gl.uniform1f(location, view[0]); },
+      int: function(gl, location, view) { gl.uniform1i(location, view[0]); },
     },
     fragmentShader: 'precision mediump float; varying vec4 colour; void main() { gl_FragColor = colour; }',
 
@@ -76,18 +98,16 @@ mergeInto(LibraryManager.library, {
       check('shader program', program, 'getProgramParameter', 'getProgramInfoLog');
       if (failed) return failed;
       gl.useProgram(program);
-      TEZMO.locations = {};
-      ['modelview', 'projection', 'normalMatrix', 'base', 'shininess', 'lightCount', 'lights'].forEach(
-        function(name) { TEZMO.locations[name] = gl.getUniformLocation(program, name); });
-      TEZMO.position = gl.getAttribLocation(program, 'position');
-      TEZMO.normal = gl.getAttribLocation(program, 'normal');
-      gl.enableVertexAttribArray(TEZMO.position);
-      gl.enableVertexAttribArray(TEZMO.normal);
+      TEZMO.locations = {};  // of each uniform and attribute, by name
+      TEZMO.layout.uniforms.forEach(function(u) { TEZMO.locations[u.name] = gl.getUniformLocation(program, u.name); });
+      TEZMO.layout.attributes.forEach(function(a) { TEZMO.locations[a.name] = gl.getAttribLocation(program, a.name); });
+      TEZMO_WEBGL.enableAttributes();
       TEZMO.uintIndices = !!gl.getExtension('OES_element_index_uint');
       TEZMO.arrays = gl.getExtension('OES_vertex_array_object');  // one call to bind a geometry
       TEZMO.geometries = {};  // a new context holds none of the old one's buffers
       TEZMO.views = null;
-      TEZMO.sent = { projection: new Float32Array(16).fill(NaN), lightCount: -1, depthTest: -1, clear: [] };
+      TEZMO.sent = { depthTest: -1, clear: [] };  // and each uniform as last sent, by name
+      TEZMO.layout.uniforms.forEach(function(u) { TEZMO.sent[u.name] = new Float32Array(u.floats).fill(NaN); });
       return '';
     },
     // Nothing is drawn on a pipeline the driver would not build: the program stops, saying why.
@@ -100,12 +120,16 @@ mergeInto(LibraryManager.library, {
       for (var i = 0; i < a.length; ++i) if (a[i] !== b[i]) return false;
       return true;
     },
-    // Binds a geometry's buffers to the shader's attributes.
+    enableAttributes: function() {
+      TEZMO.layout.attributes.forEach(function(a) { TEZMO.gl.enableVertexAttribArray(TEZMO.locations[a.name]); });
+    },
+    // Binds a geometry's buffers to the shader's attributes, each vertex laid out as the layout's.
     bindGeometry: function(geometry) {
-      var gl = TEZMO.gl;
+      var gl = TEZMO.gl, stride = 4 * TEZMO.layout.floatsPerVertex;
       gl.bindBuffer(gl.ARRAY_BUFFER, geometry.vertices);
-      gl.vertexAttribPointer(TEZMO.position, 4, gl.FLOAT, false, 28, 0);
-      gl.vertexAttribPointer(TEZMO.normal, 3, gl.FLOAT, false, 28, 16);
+      TEZMO.layout.attributes.forEach(function(a) {
+        gl.vertexAttribPointer(TEZMO.locations[a.name], a.floats, gl.FLOAT, false, stride, 4 * a.offset);
+      });
       if (geometry.indexed) gl.bindBuffer(gl.ELEMENT_ARRAY_BUFFER, geometry.indices);
     },
 
@@ -125,13 +149,14 @@ mergeInto(LibraryManager.library, {
   tezmoWebglViewport: function(x, y, width, height) {
     if (TEZMO.gl && !TEZMO.lost) TEZMO.gl.viewport(x, y, width, height);
   },
-  // A geometry the geometry cache hands over once: 7 floats a vertex (x, y, z, w, then the
-  // normal), and the indices of its triangles. Without 32-bit indices in WebGL 1, a geometry of
-  // more vertices than 16 bits count is kept vertex by vertex of its triangles instead.
-  tezmoWebglGeometry: function(id, vertices, vertexCount, indices, indexCount, wideIndices) {
+  // A geometry the geometry cache uploads once: its vertices in the layout's vertex format, and
+  // the indices of its triangles. Without 32-bit indices in WebGL 1, a geometry of more vertices
+  // than 16 bits count is kept vertex by vertex of its triangles instead.
+  tezmoWebglUpload: function(id, vertices, vertexCount, indices, indexCount, wideIndices) {
     var gl = TEZMO.gl;
     if (!gl || TEZMO.lost) return;
-    var data = HEAPF32.subarray(vertices >> 2, (vertices >> 2) + vertexCount * 7);
+    var floats = TEZMO.layout.floatsPerVertex;
+    var data = HEAPF32.subarray(vertices >> 2, (vertices >> 2) + vertexCount * floats);
     var list = wideIndices ? HEAPU32.subarray(indices >> 2, (indices >> 2) + indexCount)
                            : HEAPU16.subarray(indices >> 1, (indices >> 1) + indexCount);
     var geometry = TEZMO.geometries[id] || { vertices: gl.createBuffer(), indices: gl.createBuffer(), array: null };
@@ -139,8 +164,8 @@ mergeInto(LibraryManager.library, {
     geometry.type = wideIndices ? gl.UNSIGNED_INT : gl.UNSIGNED_SHORT;
     geometry.indexed = !wideIndices || TEZMO.uintIndices;
     if (!geometry.indexed) {
-      var expanded = new Float32Array(indexCount * 7);
-      for (var i = 0; i < indexCount; ++i) expanded.set(data.subarray(list[i] * 7, list[i] * 7 + 7), i * 7);
+      var expanded = new Float32Array(indexCount * floats);
+      for (var i = 0; i < indexCount; ++i) expanded.set(data.subarray(list[i] * floats, (list[i] + 1) * floats), i * floats);
       data = expanded;
     }
     gl.bindBuffer(gl.ARRAY_BUFFER, geometry.vertices);
@@ -148,8 +173,7 @@ mergeInto(LibraryManager.library, {
     if (TEZMO.arrays) {
       geometry.array = geometry.array || TEZMO.arrays.createVertexArrayOES();
       TEZMO.arrays.bindVertexArrayOES(geometry.array);
-      gl.enableVertexAttribArray(TEZMO.position);
-      gl.enableVertexAttribArray(TEZMO.normal);
+      TEZMO_WEBGL.enableAttributes();
       TEZMO_WEBGL.bindGeometry(geometry);
     }
     if (geometry.indexed) {
@@ -159,7 +183,7 @@ mergeInto(LibraryManager.library, {
     if (TEZMO.arrays) TEZMO.arrays.bindVertexArrayOES(null);
     TEZMO.geometries[id] = geometry;
   },
-  tezmoWebglForget: function(id) {
+  tezmoWebglDelete: function(id) {
     var geometry = TEZMO.geometries[id], gl = TEZMO.gl;
     if (!geometry) return;
     delete TEZMO.geometries[id];
@@ -169,39 +193,30 @@ mergeInto(LibraryManager.library, {
       if (geometry.array) TEZMO.arrays.deleteVertexArrayOES(geometry.array);
     }
   },
-  // One geometry drawn with the uniforms of matrices, lights and material laid out in gl11.h.
+  // One resident geometry drawn with the uniforms of matrices, lights and material, laid out as
+  // shader_layout.h says.
   tezmoWebglDraw: function(id, uniforms, depthTest) {
     var gl = TEZMO.gl;
     if (!gl || TEZMO.lost) return 1;
     var geometry = TEZMO.geometries[id];
     if (!geometry) return 0;
-    var u = TEZMO.locations, at = uniforms >> 2, views = TEZMO.views, layout = TEZMO.layout;
+    var at = uniforms >> 2, views = TEZMO.views, sent = TEZMO.sent, layout = TEZMO.layout;
     if (!views || views.at !== at) {  // the layer keeps its uniforms in one place: views of it are made once
-      var view = function(name, floats) { return HEAPF32.subarray(at + layout[name], at + layout[name] + floats); };
-      views = TEZMO.views = { at: at, modelview: view('modelview', 16), projection: view('projection', 16),
-                              normalMatrix: view('normalMatrix', 9), base: view('base', 4) };
+      views = TEZMO.views = { at: at };
+      layout.uniforms.forEach(function(u) { views[u.name] = HEAPF32.subarray(at + u.offset, at + u.offset + u.floats); });
     }
-    var lights = HEAPF32[at + layout.lightCount], sent = TEZMO.sent;
-    // What stays the same from draw to draw (the projection, the number of lights, the depth
-    // test) is sent when it changes; each WebGL call costs the main thread more than comparing.
+    // Each WebGL call costs the main thread more than comparing: what is as last sent (the
+    // projection, the number of lights, the depth test) is not sent again.
     if (sent.depthTest !== depthTest) {
       if (depthTest) gl.enable(gl.DEPTH_TEST); else gl.disable(gl.DEPTH_TEST);
       sent.depthTest = depthTest;
     }
-    if (!TEZMO_WEBGL.same(sent.projection, views.projection)) {
-      gl.uniformMatrix4fv(u.projection, false, views.projection);
-      sent.projection.set(views.projection);
+    for (var i = 0; i < layout.uniforms.length; ++i) {
+      var u = layout.uniforms[i], view = views[u.name];
+      if (TEZMO_WEBGL.same(sent[u.name], view)) continue;
+      TEZMO_WEBGL.send[u.glslType](gl, TEZMO.locations[u.name], view);
+      sent[u.name].set(view);
     }
-    if (sent.lightCount !== lights) {
-      gl.uniform1i(u.lightCount, lights);
-      sent.lightCount = lights;
-    }
-    gl.uniformMatrix4fv(u.modelview, false, views.modelview);
-    gl.uniformMatrix3fv(u.normalMatrix, false, views.normalMatrix);
-    gl.uniform4fv(u.base, views.base);
-    gl.uniform1f(u.shininess, HEAPF32[at + layout.shininess]);
-    if (lights)
-      gl.uniform4fv(u.lights, HEAPF32.subarray(at + layout.lights, at + layout.lights + layout.floatsPerLight * lights));
     if (geometry.array) TEZMO.arrays.bindVertexArrayOES(geometry.array);
     else TEZMO_WEBGL.bindGeometry(geometry);
     if (geometry.indexed) gl.drawElements(gl.TRIANGLES, geometry.count, geometry.type, 0);

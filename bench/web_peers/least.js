@@ -21,7 +21,7 @@ fetch('capture.json').then(response => response.json()).then(capture => {
   gl.useProgram(program);
   const position = gl.getAttribLocation(program, 'position'), normal = gl.getAttribLocation(program, 'normal');
   const uniform = {};
-  for (const name of ['modelview', 'projection', 'normalMatrix', 'base', 'shininess', 'lightCount', 'lights'])
+  for (const name of ['modelview', 'projection', 'normalMatrix', 'sceneColour', 'shininess', 'lightCount', 'lights'])
     uniform[name] = gl.getUniformLocation(program, name);
   const draws = capture.draws.map(draw => {
     const array = arrays.createVertexArrayOES();
@@ -39,7 +39,7 @@ fetch('capture.json').then(response => response.json()).then(capture => {
     arrays.bindVertexArrayOES(null);
     const u = draw.uniforms;
     return { array, count: draw.count, type: draw.type, modelview: new Float32Array(u.modelview),
-             normalMatrix: new Float32Array(u.normalMatrix), base: new Float32Array(u.base),
+             normalMatrix: new Float32Array(u.normalMatrix), sceneColour: new Float32Array(u.sceneColour),
              shininess: u.shininess, lightCount: u.lightCount, lights: new Float32Array(u.lights) };
   });
   const first = capture.draws[0].uniforms;
@@ -64,7 +64,7 @@ fetch('capture.json').then(response => response.json()).then(capture => {
       }
       gl.uniformMatrix4fv(uniform.modelview, false, turned);
       gl.uniformMatrix3fv(uniform.normalMatrix, false, draw.normalMatrix);
-      gl.uniform4fv(uniform.base, draw.base);
+      gl.uniform4fv(uniform.sceneColour, draw.sceneColour);
       gl.uniform1f(uniform.shininess, draw.shininess);
       if (draw.lightCount) gl.uniform4fv(uniform.lights, draw.lights);
       arrays.bindVertexArrayOES(draw.array);
