@@ -1,6 +1,7 @@
 // The page's OpenGL 1.1 layer (web/gl11.cpp), compiled for this machine, held to OpenGL's and
-// GLU's definitions: the matrices, the stacks, normals, lights and materials, and the geometry it
-// uploads to WebGL. A recording stand-in (webgl_stand_in.h) takes the place of glut_webgl.js.
+// GLU's definitions: the matrices, the stacks, normals, lights and materials, its errors and the
+// ranges of its parameters, and the geometry it uploads to WebGL and matches again. A recording
+// stand-in (webgl_stand_in.h) takes the place of glut_webgl.js.
 #include <gtest/gtest.h>
 
 #include <GL/gl.h>
@@ -10,6 +11,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -701,10 +703,9 @@ TEST_F(LayerTest, EveryCallThatChangesADrawFlushesTheBatchBeforeIt)
         for (int k = 0; k < 4; ++k)
             EXPECT_EQ(first.uniforms[drawUniforms::sceneColour + k], 1);
         EXPECT_EQ(first.uniforms[drawUniforms::modelview + 14], -1);
-        if (c.call) {
-            webgl.draws.resize(1);
-            EXPECT_EQ(trianglesDrawn(), (std::vector<std::array<float, 9>>{{0, 0, 0, 1, 0, 0, 0, 1, 0}}));
-        }
+        // Both triangles, each from its own range: as one draw, or the second's after the first's.
+        EXPECT_EQ(trianglesDrawn(), (std::vector<std::array<float, 9>>{{0, 0, 0, 1, 0, 0, 0, 1, 0},
+                                                                        {0, 0, 1, 1, 0, 1, 0, 1, 1}}));
         while (glGetError() != GL_NO_ERROR) {
         }
     }
@@ -822,29 +823,38 @@ TEST_F(LayerTest, ASparseStripAndABatchThatMatchesForAWhileThenDiffers)
     EXPECT_TRUE(drawnThisFrame() == expected);
 }
 
+// A geometry of a strip of n vertices with normals keeps, for comparison, 3 floats of position
+// and 3 of normal a vertex and 3 corners of 4 bytes each of its n - 2 triangles: 36 n - 24
+// bytes, against the cache's budget of 4 MiB.
+constexpr std::size_t budget = 4u << 20;
+std::size_t bytes(std::size_t n)
+{
+    return 36 * n - 24;
+}
+
+// A strip of n vertices, version `as` of it (each version another geometry), with the normals
+// given, drawn and ended by a swap: the geometry that drew it.
+int drawStrip(std::size_t n, int as, const std::vector<GLfloat>& normals)
+{
+    std::vector<GLfloat> positions(n * 3);
+    for (std::size_t i = 0; i < positions.size(); ++i)
+        positions[i] = static_cast<GLfloat>(i) + 0.25f * static_cast<GLfloat>(as);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_NORMAL_ARRAY);
+    glNormalPointer(GL_FLOAT, 0, normals.data());
+    glVertexPointer(3, GL_FLOAT, 0, positions.data());
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, static_cast<GLsizei>(n));
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glDisableClientState(GL_NORMAL_ARRAY);
+    glutSwapBuffers();
+    return webgl.draws.back().id;
+}
+
 TEST_F(LayerTest, TheCacheKeepsAtMostItsBudgetOfGeometriesOfMixedSizes)
 {
-    // A geometry of a strip of n vertices with normals keeps, for comparison, 3 floats of
-    // position and 3 of normal a vertex and 3 corners of 4 bytes each of its n - 2 triangles:
-    // 36 n - 24 bytes. The budget is 4 MiB.
-    constexpr std::size_t budget = 4u << 20;
-    const auto bytes = [](std::size_t n) { return 36 * n - 24; };
     std::vector<GLfloat> normals(120000 * 3, 0.5f);
     int version = 0;
-    const auto draw = [&](std::size_t n, int as) {
-        std::vector<GLfloat> positions(n * 3);
-        for (std::size_t i = 0; i < positions.size(); ++i)
-            positions[i] = static_cast<GLfloat>(i) + 0.25f * static_cast<GLfloat>(as);
-        glEnableClientState(GL_VERTEX_ARRAY);
-        glEnableClientState(GL_NORMAL_ARRAY);
-        glNormalPointer(GL_FLOAT, 0, normals.data());
-        glVertexPointer(3, GL_FLOAT, 0, positions.data());
-        glDrawArrays(GL_TRIANGLE_STRIP, 0, static_cast<GLsizei>(n));
-        glDisableClientState(GL_VERTEX_ARRAY);
-        glDisableClientState(GL_NORMAL_ARRAY);
-        glutSwapBuffers();
-        return webgl.draws.back().id;
-    };
+    const auto draw = [&](std::size_t n, int as) { return drawStrip(n, as, normals); };
     const auto forgotten = [&](int id) {
         return std::find(webgl.deleted.begin(), webgl.deleted.end(), id) != webgl.deleted.end();
     };
@@ -946,6 +956,392 @@ TEST_F(LayerTest, TheShaderLayoutGlutWebglJsReadsAgreesWithItsGlslTypesAndTheOff
     EXPECT_EQ(next["attribute"], vertexFormat::floatsPerVertex);
     EXPECT_EQ(maxLights, 8);  // OpenGL's least number of lights
     EXPECT_EQ(drawUniforms::size - drawUniforms::lights, maxLights * drawUniforms::floatsPerLight);
+}
+
+// ---- What the cache takes for the same, at each width and layout --------------------------------
+
+// Vertices as a program lays them out: each `size` coordinates of position then a normal, in two
+// arrays of their own, or in one array with `beside` floats of the program's own after each.
+struct Layout {
+    const char* what;
+    int size;
+    bool interleaved;
+    int beside;
+
+    int floatsPerVertex() const { return interleaved ? size + 3 + beside : size; }
+};
+
+struct VertexData {
+    Layout layout;
+    std::vector<GLfloat> positions, normals;  // normals empty when interleaved
+
+    VertexData(const Layout& layout, int count) : layout(layout)
+    {
+        for (int i = 0; i < count; ++i) {
+            for (int k = 0; k < layout.size; ++k)
+                positions.push_back(1.5f + static_cast<float>(i) + 0.125f * static_cast<float>(k));
+            for (int k = 0; k < 3; ++k)
+                (layout.interleaved ? positions : normals).push_back(0.25f * static_cast<float>(k) - 0.5f);
+            for (int k = 0; layout.interleaved && k < layout.beside; ++k)
+                positions.push_back(-7);
+        }
+    }
+
+    // Byte `byte` of vertex `vertex` as the arrays hold it, counting the position's, then the
+    // normal's, then what lies beside them.
+    unsigned char* byteOf(int vertex, int byte)
+    {
+        const int positionBytes = 4 * layout.size;
+        if (layout.interleaved)
+            return reinterpret_cast<unsigned char*>(positions.data() + vertex * layout.floatsPerVertex()) + byte;
+        if (byte < positionBytes)
+            return reinterpret_cast<unsigned char*>(positions.data() + vertex * layout.size) + byte;
+        return reinterpret_cast<unsigned char*>(normals.data() + vertex * 3) + byte - positionBytes;
+    }
+
+    // Points the arrays at a copy in new memory and draws `count` vertices from `first` as a
+    // strip, or as the list given; the geometry that drew it.
+    int draw(GLsizei count, const void* list = nullptr, GLenum type = 0) const
+    {
+        const VertexData fresh = *this;
+        const GLsizei stride = layout.interleaved ? 4 * layout.floatsPerVertex() : 0;
+        glEnableClientState(GL_VERTEX_ARRAY);
+        glEnableClientState(GL_NORMAL_ARRAY);
+        glVertexPointer(layout.size, GL_FLOAT, stride, fresh.positions.data());
+        glNormalPointer(GL_FLOAT, stride, layout.interleaved ? fresh.positions.data() + layout.size : fresh.normals.data());
+        if (list)
+            glDrawElements(GL_TRIANGLE_STRIP, count, type, list);
+        else
+            glDrawArrays(GL_TRIANGLE_STRIP, 0, count);
+        glDisableClientState(GL_VERTEX_ARRAY);
+        glDisableClientState(GL_NORMAL_ARRAY);
+        glutSwapBuffers();
+        return webgl.draws.empty() ? 0 : webgl.draws.back().id;
+    }
+};
+
+// The uploaded vertex `vertex`'s float `component` (its position's first, then its normal's).
+float uploadedFloat(const Upload& upload, int vertex, int component, int size)
+{
+    const float* v = &upload.vertices[static_cast<std::size_t>(vertex * vertexFormat::floatsPerVertex)];
+    return component < size ? v[vertexFormat::position + component] : v[vertexFormat::normal + component - size];
+}
+
+TEST_F(LayerTest, OneBitOfOneVertexOtherIsAnotherGeometryAndWhatLiesBesideTheVertexIsNot)
+{
+    const Layout layouts[] = {
+        {"positions of 3 and normals, two arrays", 3, false, 0},
+        {"positions of 2 and normals, two arrays", 2, false, 0},
+        {"positions of 4 and normals, two arrays", 4, false, 0},
+        {"positions of 3 and normals in one array, 2 floats beside", 3, true, 2},
+    };
+    std::vector<std::string> wrong;
+    for (const Layout& layout : layouts)
+        // 11 and 12 vertices: their bytes end in different places of a block of 32.
+        for (const int count : {11, 12})
+            for (const int vertex : {0, count / 2, count - 1})
+                for (int byte = 0; byte < 4 * (layout.size + 3 + layout.beside); ++byte) {
+                    glLayerReset();
+                    webgl = {};
+                    const VertexData original(layout, count);
+                    const int first = original.draw(count);
+                    VertexData changed = original;
+                    *changed.byteOf(vertex, byte) ^= 1;
+                    const int drawn = changed.draw(count);
+                    const bool used = byte < 4 * (layout.size + 3);
+                    const std::string where = std::string(layout.what) + ", " + std::to_string(count) + " vertices, vertex " +
+                                              std::to_string(vertex) + ", byte " + std::to_string(byte);
+                    if (webgl.uploads.size() != (used ? 2u : 1u) || (drawn == first) == used) {
+                        wrong.push_back(where + (used ? ": drawn as the first" : ": uploaded anew"));
+                        continue;
+                    }
+                    if (used) {
+                        const int component = byte / 4;
+                        const GLfloat* at = reinterpret_cast<const GLfloat*>(changed.byteOf(vertex, 4 * component));
+                        if (uploadedFloat(webgl.uploads[1], vertex, component, layout.size) != *at)
+                            wrong.push_back(where + ": not uploaded as changed");
+                    }
+                    if (original.draw(count) != first || webgl.uploads.size() != (used ? 2u : 1u))
+                        wrong.push_back(where + ": the first not drawn again from what is resident");
+                }
+    EXPECT_TRUE(wrong.empty()) << wrong.size() << " cases, the first: " << (wrong.empty() ? "" : wrong[0]);
+}
+
+TEST_F(LayerTest, ASparseListAtEachIndexWidthIsTheSameByTheVerticesItNamesAlone)
+{
+    // A strip of six vertices from both ends and the middle of n, its indices at their widest.
+    struct Case {
+        const char* what;
+        GLenum type;
+        int vertices;
+        bool wide;  // uploaded with 32-bit indices
+    } cases[] = {
+        {"bytes, up to 255", GL_UNSIGNED_BYTE, 256, false},
+        {"shorts, up to 65,535", GL_UNSIGNED_SHORT, 65536, false},
+        {"ints, past 16 bits", GL_UNSIGNED_INT, 70000, true},
+    };
+    const Layout layout{"positions of 3 and normals", 3, false, 0};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        glLayerReset();
+        webgl = {};
+        const int n = c.vertices;
+        const unsigned named[6] = {0, static_cast<unsigned>(n - 1), 1, static_cast<unsigned>(n / 2),
+                                   static_cast<unsigned>(n / 2 + 1), static_cast<unsigned>(n - 2)};
+        std::vector<GLubyte> bytes(named, named + 6);
+        std::vector<GLushort> shorts(named, named + 6);
+        std::vector<GLuint> ints(named, named + 6);
+        const void* list = c.type == GL_UNSIGNED_BYTE ? static_cast<const void*>(bytes.data())
+                           : c.type == GL_UNSIGNED_SHORT ? static_cast<const void*>(shorts.data())
+                                                         : static_cast<const void*>(ints.data());
+        VertexData data(layout, n);
+        const auto drawnAsNow = [&](std::size_t uploads, const char* step) {
+            SCOPED_TRACE(step);
+            webgl.draws.clear();
+            const int id = data.draw(6, list, c.type);
+            ASSERT_EQ(webgl.uploads.size(), uploads);
+            EXPECT_EQ(webgl.uploads.back().wide, c.wide);
+            EXPECT_EQ(id, webgl.uploads.back().id);
+            EXPECT_TRUE(trianglesDrawn() == stripTriangles(data.positions, std::vector<unsigned>(named, named + 6)));
+        };
+        drawnAsNow(1, "first drawn");
+        drawnAsNow(1, "again, from other memory");
+        data.positions[3 * (n / 4)] = -100;  // between the named vertices
+        drawnAsNow(1, "a vertex it does not name changed");
+        // Each vertex it names, in its turn: one bit of its normal's z, then its position's y.
+        std::size_t uploads = 1;
+        for (const unsigned vertex : named) {
+            const std::string which = "vertex " + std::to_string(vertex);
+            *data.byteOf(static_cast<int>(vertex), 4 * 3 + 4 * 2 + 3) ^= 1;  // the top byte of the normal's z
+            drawnAsNow(++uploads, (which + "'s normal changed").c_str());
+            data.positions[3 * vertex + 1] += 1000;
+            drawnAsNow(++uploads, (which + " moved").c_str());
+        }
+    }
+}
+
+TEST_F(LayerTest, ARangeIsTheSameOnlyFromTheSameFirstVertex)
+{
+    std::vector<GLfloat> positions(9 * 3);
+    for (std::size_t i = 0; i < positions.size(); ++i)
+        positions[i] = static_cast<GLfloat>(i);
+    const auto triangle = [&](int first) {
+        std::array<float, 9> t{};
+        for (int k = 0; k < 9; ++k)
+            t[k] = positions[static_cast<std::size_t>(first * 3 + k)];
+        return t;
+    };
+    // Each frame's ranges, in one batch, and the triangles they are.
+    struct Frame {
+        std::vector<std::pair<GLint, GLsizei>> ranges;
+    } frames[] = {{{{0, 3}}}, {{{3, 3}}}, {{{0, 6}}}, {{{0, 3}}}, {{{0, 3}, {3, 3}}}, {{{0, 3}, {6, 3}}},
+                  {{{3, 3}}}, {{{6, 3}}}};
+    for (const Frame& frame : frames) {
+        std::string what;
+        std::vector<std::array<float, 9>> expected;
+        for (const auto& [first, count] : frame.ranges) {
+            what += "[" + std::to_string(first) + ", " + std::to_string(first + count) + ") ";
+            for (int t = first; t < first + count; t += 3)
+                expected.push_back(triangle(t));
+        }
+        SCOPED_TRACE(what);
+        webgl.draws.clear();
+        const std::vector<GLfloat> fresh = positions;
+        glEnableClientState(GL_VERTEX_ARRAY);
+        glVertexPointer(3, GL_FLOAT, 0, fresh.data());
+        for (const auto& [first, count] : frame.ranges)
+            glDrawArrays(GL_TRIANGLES, first, count);
+        glDisableClientState(GL_VERTEX_ARRAY);
+        glutSwapBuffers();
+        EXPECT_TRUE(trianglesDrawn() == expected);
+    }
+}
+
+TEST_F(LayerTest, AGeometryFarPastTheBudgetEvictsAsManyAsItTakes)
+{
+    // Three of about 1 MiB, then one of 2.5 MiB, which leaves room for one of them.
+    const std::size_t small = 29127, large = 72817;
+    ASSERT_LE(3 * bytes(small), budget);
+    ASSERT_GT(bytes(small) + bytes(large), budget - bytes(small));  // two small ones must go
+    ASSERT_LE(bytes(small) + bytes(large), budget);                  // and one may stay
+    std::vector<GLfloat> normals(large * 3, 0.5f);
+    const auto draw = [&](std::size_t n, int version) { return drawStrip(n, version, normals); };
+    for (const bool firstUsedAgain : {false, true}) {
+        SCOPED_TRACE(firstUsedAgain ? "the first drawn again before the large one" : "each drawn once");
+        glLayerReset();
+        webgl = {};
+        const int a = draw(small, 1), b = draw(small, 2), c = draw(small, 3);
+        if (firstUsedAgain) {
+            EXPECT_EQ(draw(small, 1), a);
+        }
+        EXPECT_TRUE(webgl.deleted.empty());
+        const int d = draw(large, 4);
+        // The least recently used first, and no more than bring it under the budget.
+        EXPECT_EQ(webgl.deleted, firstUsedAgain ? (std::vector<int>{b, c}) : (std::vector<int>{a, b}));
+        std::vector<int> resident;
+        for (const auto& [id, upload] : webgl.resident)
+            resident.push_back(id);
+        EXPECT_EQ(resident, firstUsedAgain ? (std::vector<int>{a, d}) : (std::vector<int>{c, d}));
+    }
+}
+
+// ---- OpenGL's errors ------------------------------------------------------------------------------
+
+// A call OpenGL refuses, the error it records, and a look at the state it must leave as it was.
+struct Refused {
+    const char* what;
+    void (*call)();
+    GLenum error;
+};
+
+const GLfloat red[4] = {1, 0, 0, 1};
+const GLfloat triangleVertices[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+
+// The state the refused calls below could change: set, then drawn, so that the draw's uniforms
+// and what WebGL is sent show it.
+void setKnownState()
+{
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glTranslatef(0, 0, -2);
+    glEnable(GL_LIGHTING);
+    glEnable(GL_LIGHT0);
+    glLightfv(GL_LIGHT0, GL_DIFFUSE, red);
+    glMaterialfv(GL_FRONT, GL_DIFFUSE, red);
+    glMaterialf(GL_FRONT, GL_SHININESS, 10);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glVertexPointer(3, GL_FLOAT, 0, triangleVertices);
+}
+
+const Refused refusedCalls[] = {
+    {"glMatrixMode of a matrix it has not", [] { glMatrixMode(GL_TEXTURE); }, GL_INVALID_ENUM},
+    {"glPopMatrix of the last matrix", [] { glPopMatrix(); }, GL_STACK_UNDERFLOW},
+    {"glMaterialf of a shininess past 128", [] { glMaterialf(GL_FRONT, GL_SHININESS, std::nextafter(128.0f, 200.0f)); },
+     GL_INVALID_VALUE},
+    {"glMaterialf of a shininess below 0", [] { glMaterialf(GL_FRONT, GL_SHININESS, std::nextafter(0.0f, -1.0f)); },
+     GL_INVALID_VALUE},
+    {"glMaterialfv of no face", [] { static const GLfloat blue[4] = {0, 0, 1, 1}; glMaterialfv(GL_LEFT, GL_DIFFUSE, blue); },
+     GL_INVALID_ENUM},
+    {"glMaterialfv of no part of a material", [] { static const GLfloat blue[4] = {0, 0, 1, 1}; glMaterialfv(GL_FRONT, GL_POSITION, blue); },
+     GL_INVALID_ENUM},
+    {"glLightfv of a light past the last", [] {
+         static const GLfloat blue[4] = {0, 0, 1, 1};
+         glLightfv(GL_LIGHT0 + drawUniforms::maxLights, GL_DIFFUSE, blue);
+     }, GL_INVALID_ENUM},
+    {"glVertexPointer of one coordinate", [] { static const GLfloat far[9] = {9, 9, 9}; glVertexPointer(1, GL_FLOAT, 0, far); },
+     GL_INVALID_VALUE},
+    {"glDrawArrays of a negative count", [] { glDrawArrays(GL_TRIANGLES, 0, -3); }, GL_INVALID_VALUE},
+    {"glDrawArrays of no primitive", [] { glDrawArrays(GL_POLYGON + 1, 0, 3); }, GL_INVALID_ENUM},
+    {"glDrawElements of a negative count", [] { static const GLushort list[3] = {0, 1, 2}; glDrawElements(GL_TRIANGLES, -3, GL_UNSIGNED_SHORT, list); },
+     GL_INVALID_VALUE},
+    {"glDrawElements of float indices", [] { static const GLfloat list[3] = {0, 1, 2}; glDrawElements(GL_TRIANGLES, 3, GL_FLOAT, list); },
+     GL_INVALID_ENUM},
+    {"glViewport of a negative width", [] { glViewport(0, 0, -1, 10); }, GL_INVALID_VALUE},
+    {"glViewport of a negative height", [] { glViewport(0, 0, 10, -1); }, GL_INVALID_VALUE},
+    {"glGetFloatv of what it does not keep", [] { GLfloat values[16]; glGetFloatv(GL_TEXTURE_MATRIX, values); },
+     GL_INVALID_ENUM},
+};
+
+TEST_F(LayerTest, ARefusedCallRecordsItsErrorOnceAndChangesNothing)
+{
+    for (const Refused& r : refusedCalls) {
+        SCOPED_TRACE(r.what);
+        glLayerReset();
+        webgl = {};
+        setKnownState();
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glutSwapBuffers();
+        ASSERT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        ASSERT_EQ(webgl.draws.size(), 1u);
+        const DrawCall before = webgl.draws[0];
+        const auto calls = webgl.calls.size();
+
+        r.call();
+        EXPECT_EQ(glGetError(), r.error);
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << "reported more than once";
+        glutSwapBuffers();
+        EXPECT_EQ(webgl.calls.size(), calls) << "the refused call reached WebGL";
+
+        // The next draw is the one before, in every uniform, from the same triangle; and the
+        // current matrix is still the model-view.
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glutSwapBuffers();
+        ASSERT_EQ(webgl.draws.size(), 2u);
+        EXPECT_EQ(webgl.draws[1].uniforms, before.uniforms);
+        EXPECT_EQ(webgl.draws[1].id, before.id);
+        glTranslatef(0, 0, 1);
+        EXPECT_EQ(current(GL_MODELVIEW_MATRIX)[14], -1);
+        EXPECT_EQ(current(GL_PROJECTION_MATRIX)[14], 0);
+    }
+}
+
+TEST_F(LayerTest, OfTwoFailedCallsTheFirstsErrorIsReportedAndThenNone)
+{
+    // OpenGL records no other error until glGetError is called; a call that succeeds between
+    // them clears nothing.
+    for (const Refused& first : refusedCalls)
+        for (const Refused& second : refusedCalls) {
+            if (first.error == second.error)
+                continue;
+            SCOPED_TRACE(std::string(first.what) + ", then " + second.what);
+            glLayerReset();
+            webgl = {};
+            setKnownState();
+            first.call();
+            glLoadIdentity();
+            second.call();
+            EXPECT_EQ(glGetError(), first.error);
+            EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+            second.call();
+            EXPECT_EQ(glGetError(), second.error) << "a new error after the query";
+        }
+}
+
+TEST_F(LayerTest, EachParameterIsTakenAtTheEndsOfItsRange)
+{
+    struct Case {
+        const char* what;
+        void (*call)();
+        std::function<void()> check;  // of the draw made after the call
+    } cases[] = {
+        {"a shininess of 0", [] { glMaterialf(GL_FRONT, GL_SHININESS, 0); },
+         [] { EXPECT_EQ(webgl.draws.back().uniforms[drawUniforms::shininess], 0); }},
+        {"a shininess of 128", [] { glMaterialf(GL_FRONT, GL_SHININESS, 128); },
+         [] { EXPECT_EQ(webgl.draws.back().uniforms[drawUniforms::shininess], 128); }},
+        {"the last light", [] { glEnable(GL_LIGHT0 + drawUniforms::maxLights - 1); glLightfv(GL_LIGHT0 + drawUniforms::maxLights - 1, GL_DIFFUSE, red); },
+         [] { EXPECT_EQ(webgl.draws.back().uniforms[drawUniforms::lightCount], 2); }},
+        {"positions of 2 coordinates: z is 0, w 1", [] { static const GLfloat flat[6] = {0, 0, 1, 0, 0, 1}; glVertexPointer(2, GL_FLOAT, 0, flat); },
+         [] { const Upload& u = webgl.resident.at(webgl.draws.back().id);
+              EXPECT_EQ(std::vector<float>(u.vertices.begin(), u.vertices.begin() + 4), (std::vector<float>{0, 0, 0, 1})); }},
+        {"positions of 4 coordinates", [] { static const GLfloat whole[12] = {0, 0, 0, 2, 1, 0, 0, 2, 0, 1, 0, 2}; glVertexPointer(4, GL_FLOAT, 0, whole); },
+         [] { const Upload& u = webgl.resident.at(webgl.draws.back().id);
+              EXPECT_EQ(u.vertices[vertexFormat::floatsPerVertex + vertexFormat::position + 3], 2); }},
+        {"a stride of 0: packed", [] { glVertexPointer(3, GL_FLOAT, 0, triangleVertices); },
+         [] { EXPECT_EQ(trianglesDrawn().back(), (std::array<float, 9>{0, 0, 0, 1, 0, 0, 0, 1, 0})); }},
+        {"a viewport of no width", [] { glViewport(0, 0, 0, 0); },
+         [] { EXPECT_EQ(webgl.viewports.back(), (std::array<int, 4>{0, 0, 0, 0})); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        glLayerReset();
+        webgl = {};
+        setKnownState();
+        c.call();
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glutSwapBuffers();
+        ASSERT_FALSE(webgl.draws.empty());
+        c.check();
+    }
+    // A draw of no vertices, and one of points, draws nothing and is no error.
+    glLayerReset();
+    webgl = {};
+    setKnownState();
+    glDrawArrays(GL_TRIANGLES, 0, 0);
+    glDrawArrays(GL_POINTS, 0, 3);
+    glutSwapBuffers();
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    EXPECT_TRUE(trianglesDrawn().empty());
 }
 
 }  // namespace

@@ -204,6 +204,18 @@ void setMaterial(Material& material, GLenum name, const GLfloat* values)
     }
 }
 
+// A draw OpenGL refuses: of no primitive it knows, or of a negative count.
+bool refusedDraw(GLenum mode, GLsizei count)
+{
+    if (mode > GL_POLYGON)
+        setError(GL_INVALID_ENUM);
+    else if (count < 0)
+        setError(GL_INVALID_VALUE);
+    else
+        return false;
+    return true;
+}
+
 }  // namespace
 
 void glLayerReset()
@@ -238,6 +250,8 @@ void glClear(GLbitfield mask)
 
 void glViewport(GLint x, GLint y, GLsizei width, GLsizei height)
 {
+    if (width < 0 || height < 0)
+        return setError(GL_INVALID_VALUE);
     flush();
     tezmoWebglViewport(x, y, width, height);
 }
@@ -424,6 +438,8 @@ void glTexCoordPointer(GLint, GLenum, GLsizei, const GLvoid*) {}  // no texturin
 
 void glDrawArrays(GLenum mode, GLint first, GLsizei count)
 {
+    if (refusedDraw(mode, count))
+        return;
     if (const int before = cacheAddDraw(gl.cache, mode, {0, nullptr, first, count}, gl.vertices, gl.normals))
         drawResident(before);
 }
@@ -434,6 +450,8 @@ void glDrawElements(GLenum mode, GLsizei count, GLenum type, const GLvoid* indic
         setError(GL_INVALID_ENUM);
         return;
     }
+    if (refusedDraw(mode, count))
+        return;
     if (const int before = cacheAddDraw(gl.cache, mode, {type, indices, 0, count}, gl.vertices, gl.normals))
         drawResident(before);
 }
