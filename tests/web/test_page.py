@@ -601,8 +601,8 @@ MAKE_WORKER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..
 # Insert) and a modifier pressed alone make no call of the keyboard routine. Each row: what is
 # pressed, and the characters the program receives.
 KEYS = [("a letter", "q", [113]), ("a capital, with Shift", "Q", [81]), ("a digit", "7", [55]),
-        ("punctuation", ",./;'[]\\-=`", [ord(c) for c in ",./;'[]\\-=`"]),
-        ("punctuation with Shift", "<>?:\"{}|_+~!@#$%^&*()", [ord(c) for c in "<>?:\"{}|_+~!@#$%^&*()"]),
+        *((what, text, [ord(c) for c in text]) for what, text in (  # ASCII's own codes
+            ("punctuation", ",./;'[]\\-=`"), ("punctuation with Shift", "<>?:\"{}|_+~!@#$%^&*()"))),
         ("a Latin-1 letter", "é", [0xE9]),
         ("space", Keys.SPACE, [32]), ("Enter", Keys.ENTER, [13]), ("Return", Keys.RETURN, [13]),
         ("Tab", Keys.TAB, [9]), ("Backspace", Keys.BACKSPACE, [8]), ("Delete", Keys.DELETE, [127]),
