@@ -120,6 +120,11 @@ mergeInto(LibraryManager.library, {
       for (var i = 0; i < a.length; ++i) if (a[i] !== b[i]) return false;
       return true;
     },
+    // How many of the floats, from the first, reach the last one that differs: 0 when all agree.
+    changedLength: function(sent, now) {
+      for (var i = now.length; i > 0; --i) if (sent[i - 1] !== now[i - 1]) return i;
+      return 0;
+    },
     enableAttributes: function() {
       TEZMO.layout.attributes.forEach(function(a) { TEZMO.gl.enableVertexAttribArray(TEZMO.locations[a.name]); });
     },
@@ -211,11 +216,16 @@ mergeInto(LibraryManager.library, {
       if (depthTest) gl.enable(gl.DEPTH_TEST); else gl.disable(gl.DEPTH_TEST);
       sent.depthTest = depthTest;
     }
+    // Of an array (the lights), the elements up to the last that changed: those past the lights
+    // in use stay as they were.
     for (var i = 0; i < layout.uniforms.length; ++i) {
       var u = layout.uniforms[i], view = views[u.name];
-      if (TEZMO_WEBGL.same(sent[u.name], view)) continue;
-      TEZMO_WEBGL.send[u.glslType](gl, TEZMO.locations[u.name], view);
-      sent[u.name].set(view);
+      var changed = TEZMO_WEBGL.changedLength(sent[u.name], view);
+      if (!changed) continue;
+      var elements = Math.ceil(changed / u.floatsEach) * u.floatsEach;
+      var part = elements === view.length ? view : view.subarray(0, elements);
+      TEZMO_WEBGL.send[u.glslType](gl, TEZMO.locations[u.name], part);
+      sent[u.name].set(part);
     }
     if (geometry.array) TEZMO.arrays.bindVertexArrayOES(geometry.array);
     else TEZMO_WEBGL.bindGeometry(geometry);
