@@ -106,7 +106,7 @@ mergeInto(LibraryManager.library, {
       TEZMO.arrays = gl.getExtension('OES_vertex_array_object');  // one call to bind a geometry
       TEZMO.geometries = {};  // a new context holds none of the old one's buffers
       TEZMO.views = null;
-      TEZMO.sent = { depthTest: -1, clear: [] };  // and each uniform as last sent, by name
+      TEZMO.sent = { depthTest: -1, clear: new Float32Array(4).fill(NaN) };  // and each uniform as last sent, by name
       TEZMO.layout.uniforms.forEach(function(u) { TEZMO.sent[u.name] = new Float32Array(u.floats).fill(NaN); });
       return '';
     },
@@ -114,11 +114,6 @@ mergeInto(LibraryManager.library, {
     cannotDraw: function(failed) {
       TEZMO.gl = null;
       TEZMO.end('TEZMO cannot draw here: the browser\'s WebGL rejected its ' + failed + '.');
-    },
-    same: function(a, b) {
-      if (a.length !== b.length) return false;
-      for (var i = 0; i < a.length; ++i) if (a[i] !== b[i]) return false;
-      return true;
     },
     // How many of the floats, from the first, reach the last one that differs: 0 when all agree.
     changedLength: function(sent, now) {
@@ -144,10 +139,10 @@ mergeInto(LibraryManager.library, {
   tezmoWebglClear: function(red, green, blue, alpha, colour, depth) {
     var gl = TEZMO.gl;
     if (!gl || TEZMO.lost) return;
-    var rgba = [red, green, blue, alpha];
-    if (!TEZMO_WEBGL.same(TEZMO.sent.clear, rgba)) {
+    var sent = TEZMO.sent.clear;  // the colour's channels are floats, as the layer's are
+    if (sent[0] !== red || sent[1] !== green || sent[2] !== blue || sent[3] !== alpha) {
       gl.clearColor(red, green, blue, alpha);
-      TEZMO.sent.clear = rgba;
+      sent.set([red, green, blue, alpha]);
     }
     gl.clear((colour ? gl.COLOR_BUFFER_BIT : 0) | (depth ? gl.DEPTH_BUFFER_BIT : 0));
   },
