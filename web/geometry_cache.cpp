@@ -306,6 +306,16 @@ int cacheFlush(GeometryCache& cache)
     return drawn->id;
 }
 
+bool cacheUse(GeometryCache& cache, int id)
+{
+    for (const auto& geometry : cache.resident)
+        if (geometry->id == id) {
+            geometry->lastUsed = ++cache.uses;
+            return true;
+        }
+    return false;
+}
+
 void cacheRestore(const GeometryCache& cache, int id)
 {
     for (const auto& geometry : cache.resident)

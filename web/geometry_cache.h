@@ -95,6 +95,8 @@ int cacheAddDraw(GeometryCache& cache, GLenum mode, const Indices& indices, cons
 // Ends the batch: the resident geometry that draws it, uploaded now if it is new, or 0 when no
 // batch was open.
 int cacheFlush(GeometryCache& cache);
+// Marks resident geometry `id` used now, as a batch it draws would; false when it is not resident.
+bool cacheUse(GeometryCache& cache, int id);
 // Uploads resident geometry `id` again, for a context restored after a loss, which holds nothing.
 void cacheRestore(const GeometryCache& cache, int id);
 

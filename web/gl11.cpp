@@ -72,8 +72,11 @@ constexpr std::size_t modelviewDepth = 32;
 constexpr std::size_t projectionDepth = 2;
 constexpr Colour lightModelAmbient = {0.2f, 0.2f, 0.2f, 1};
 
+unsigned layersMade = 0;
+
 // The layer's whole state: OpenGL's, and the geometry cache it owns.
 struct Layer {
+    unsigned made = ++layersMade;  // which layer this is, since the program started
     std::vector<Matrix> modelview{identity}, projection{identity};
     GLenum matrixMode = GL_MODELVIEW;
     GLenum error = GL_NO_ERROR;
@@ -85,6 +88,9 @@ struct Layer {
     Colour current{1, 1, 1, 1};
     VertexArray vertices, normals;
     GeometryCache cache;
+    // Between glLayerBeginSolid and glLayerEndSolid: the geometries drawn, and the last.
+    bool recordingSolid = false;
+    int solidDraws = 0, solidGeometry = 0;
 
     float uniforms[drawUniforms::size] = {};  // of each draw, in one place for WebGL's views of it
 };
@@ -150,6 +156,10 @@ void fillUniforms(float* uniforms)
 // no geometry, and is given it again first.
 void drawResident(int id)
 {
+    if (gl.recordingSolid) {
+        ++gl.solidDraws;
+        gl.solidGeometry = id;
+    }
     fillUniforms(gl.uniforms);
     if (!tezmoWebglDraw(id, gl.uniforms, gl.depthTest)) {
         cacheRestore(gl.cache, id);
@@ -221,6 +231,31 @@ bool refusedDraw(GLenum mode, GLsizei count)
 void glLayerReset()
 {
     gl = Layer{};
+}
+
+void glLayerBeginSolid()
+{
+    flush();  // as the solid's first call, enabling an array, would
+    gl.recordingSolid = true;
+    gl.solidDraws = 0;
+}
+
+SolidRecord glLayerEndSolid()
+{
+    flush();
+    gl.recordingSolid = false;
+    return {gl.made, gl.solidDraws == 1 ? gl.solidGeometry : 0, gl.vertices, gl.normals};
+}
+
+bool glLayerDrawSolid(const SolidRecord& solid)
+{
+    flush();  // first, so that no batch flushed now evicts the solid's geometry
+    if (solid.layer != gl.made || !solid.geometry || !cacheUse(gl.cache, solid.geometry))
+        return false;
+    drawResident(solid.geometry);
+    gl.vertices = solid.vertices;
+    gl.normals = solid.normals;
+    return true;
 }
 
 extern "C" {

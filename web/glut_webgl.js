@@ -106,7 +106,7 @@ mergeInto(LibraryManager.library, {
       TEZMO.arrays = gl.getExtension('OES_vertex_array_object');  // one call to bind a geometry
       TEZMO.geometries = {};  // a new context holds none of the old one's buffers
       TEZMO.views = null;
-      TEZMO.sent = { depthTest: -1, clear: [] };  // and each uniform as last sent, by name
+      TEZMO.sent = { depthTest: -1, clear: new Float32Array(4).fill(NaN) };  // and each uniform as last sent, by name
       TEZMO.layout.uniforms.forEach(function(u) { TEZMO.sent[u.name] = new Float32Array(u.floats).fill(NaN); });
       return '';
     },
@@ -115,10 +115,10 @@ mergeInto(LibraryManager.library, {
       TEZMO.gl = null;
       TEZMO.end('TEZMO cannot draw here: the browser\'s WebGL rejected its ' + failed + '.');
     },
-    same: function(a, b) {
-      if (a.length !== b.length) return false;
-      for (var i = 0; i < a.length; ++i) if (a[i] !== b[i]) return false;
-      return true;
+    // How many of the floats, from the first, reach the last one that differs: 0 when all agree.
+    changedLength: function(sent, now) {
+      for (var i = now.length; i > 0; --i) if (sent[i - 1] !== now[i - 1]) return i;
+      return 0;
     },
     enableAttributes: function() {
       TEZMO.layout.attributes.forEach(function(a) { TEZMO.gl.enableVertexAttribArray(TEZMO.locations[a.name]); });
@@ -139,10 +139,10 @@ mergeInto(LibraryManager.library, {
   tezmoWebglClear: function(red, green, blue, alpha, colour, depth) {
     var gl = TEZMO.gl;
     if (!gl || TEZMO.lost) return;
-    var rgba = [red, green, blue, alpha];
-    if (!TEZMO_WEBGL.same(TEZMO.sent.clear, rgba)) {
+    var sent = TEZMO.sent.clear;  // the colour's channels are floats, as the layer's are
+    if (sent[0] !== red || sent[1] !== green || sent[2] !== blue || sent[3] !== alpha) {
       gl.clearColor(red, green, blue, alpha);
-      TEZMO.sent.clear = rgba;
+      sent.set([red, green, blue, alpha]);
     }
     gl.clear((colour ? gl.COLOR_BUFFER_BIT : 0) | (depth ? gl.DEPTH_BUFFER_BIT : 0));
   },
@@ -211,11 +211,16 @@ mergeInto(LibraryManager.library, {
       if (depthTest) gl.enable(gl.DEPTH_TEST); else gl.disable(gl.DEPTH_TEST);
       sent.depthTest = depthTest;
     }
+    // Of an array (the lights), the elements up to the last that changed: those past the lights
+    // in use stay as they were.
     for (var i = 0; i < layout.uniforms.length; ++i) {
       var u = layout.uniforms[i], view = views[u.name];
-      if (TEZMO_WEBGL.same(sent[u.name], view)) continue;
-      TEZMO_WEBGL.send[u.glslType](gl, TEZMO.locations[u.name], view);
-      sent[u.name].set(view);
+      var changed = TEZMO_WEBGL.changedLength(sent[u.name], view);
+      if (!changed) continue;
+      var elements = Math.ceil(changed / u.floatsEach) * u.floatsEach;
+      var part = elements === view.length ? view : view.subarray(0, elements);
+      TEZMO_WEBGL.send[u.glslType](gl, TEZMO.locations[u.name], part);
+      sent[u.name].set(part);
     }
     if (geometry.array) TEZMO.arrays.bindVertexArrayOES(geometry.array);
     else TEZMO_WEBGL.bindGeometry(geometry);

@@ -21,6 +21,9 @@ add_library(tezmo_web_shapes STATIC ${shapes}/fg_geometry.c ${shapes}/fg_teapot.
             ${web}/freeglut/fg_shapes_support.c)
 target_include_directories(tezmo_web_shapes PRIVATE ${web}/freeglut ${TEZMO_FREEGLUT_SOURCE}/include)
 target_compile_options(tezmo_web_shapes PRIVATE -w)  # freeglut's code, as freeglut writes it
+# Its solids' entry points are renamed: glut.cpp's glutSolid* call them once for each arguments.
+target_compile_definitions(tezmo_web_shapes PRIVATE glutSolidTeapot=freeglutSolidTeapot
+                           glutSolidSphere=freeglutSolidSphere glutSolidTorus=freeglutSolidTorus)
 
 add_library(tezmo_web_gl STATIC ${web}/gl11.cpp ${web}/geometry_cache.cpp ${web}/shader_layout.cpp
             ${web}/glu.cpp ${web}/glut.cpp)

@@ -1,6 +1,7 @@
-// The benchmark's least page: the vertices, corners and shader TEZMO's page hands WebGL, taken
-// from it by the benchmark (capture.json), drawn from static buffers with the uniforms of TEZMO's
-// second frame, each model-view turned a degree more every frame. Each geometry's bindings are in
+// The benchmark's floor: TEZMO's scene as a hand-written WebGL page draws it, the vertices, indices
+// and shader TEZMO's page uploads, taken from it by the benchmark (capture.json), in static
+// buffers, three indexed draws with the uniforms of TEZMO's second frame, each model-view turned
+// a degree more every frame. Each geometry's bindings are in
 // a vertex array object, and what no draw changes (the projection, the number of lights, the
 // depth test, the clear colour) is set once: no page draws the same triangles with the same
 // shader for less main-thread time.
@@ -34,7 +35,7 @@ fetch('capture.json').then(response => response.json()).then(capture => {
     gl.vertexAttribPointer(normal, 3, gl.FLOAT, false, 28, 16);
     gl.bindBuffer(gl.ELEMENT_ARRAY_BUFFER, gl.createBuffer());
     gl.bufferData(gl.ELEMENT_ARRAY_BUFFER,
-                  draw.type === gl.UNSIGNED_INT ? new Uint32Array(draw.corners) : new Uint16Array(draw.corners),
+                  draw.type === gl.UNSIGNED_INT ? new Uint32Array(draw.indices) : new Uint16Array(draw.indices),
                   gl.STATIC_DRAW);
     arrays.bindVertexArrayOES(null);
     const u = draw.uniforms;
