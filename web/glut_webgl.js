@@ -106,8 +106,12 @@ mergeInto(LibraryManager.library, {
       TEZMO.arrays = gl.getExtension('OES_vertex_array_object');  // one call to bind a geometry
       TEZMO.geometries = {};  // a new context holds none of the old one's buffers
       TEZMO.views = null;
-      TEZMO.sent = { depthTest: -1, clear: new Float32Array(4).fill(NaN) };  // and each uniform as last sent, by name
-      TEZMO.layout.uniforms.forEach(function(u) { TEZMO.sent[u.name] = new Float32Array(u.floats).fill(NaN); });
+      // What was last sent: the depth test, the clear colour, and each uniform, in the layout's
+      // order, with its location and how its GLSL type is sent.
+      TEZMO.sent = { depthTest: -1, clear: new Float32Array(4).fill(NaN), uniforms: TEZMO.layout.uniforms.map(function(u) {
+        return { values: new Float32Array(u.floats).fill(NaN), location: TEZMO.locations[u.name],
+                 send: TEZMO_WEBGL.send[u.glslType], floatsEach: u.floatsEach };
+      }) };
       return '';
     },
     // Nothing is drawn on a pipeline the driver would not build: the program stops, saying why.
@@ -200,10 +204,10 @@ mergeInto(LibraryManager.library, {
     if (!gl || TEZMO.lost) return 1;
     var geometry = TEZMO.geometries[id];
     if (!geometry) return 0;
-    var at = uniforms >> 2, views = TEZMO.views, sent = TEZMO.sent, layout = TEZMO.layout;
+    var at = uniforms >> 2, views = TEZMO.views, sent = TEZMO.sent;
     if (!views || views.at !== at) {  // the layer keeps its uniforms in one place: views of it are made once
-      views = TEZMO.views = { at: at };
-      layout.uniforms.forEach(function(u) { views[u.name] = HEAPF32.subarray(at + u.offset, at + u.offset + u.floats); });
+      views = TEZMO.views = TEZMO.layout.uniforms.map(function(u) { return HEAPF32.subarray(at + u.offset, at + u.offset + u.floats); });
+      views.at = at;
     }
     // Each WebGL call costs the main thread more than comparing: what is as last sent (the
     // projection, the number of lights, the depth test) is not sent again.
@@ -213,14 +217,14 @@ mergeInto(LibraryManager.library, {
     }
     // Of an array (the lights), the elements up to the last that changed: those past the lights
     // in use stay as they were.
-    for (var i = 0; i < layout.uniforms.length; ++i) {
-      var u = layout.uniforms[i], view = views[u.name];
-      var changed = TEZMO_WEBGL.changedLength(sent[u.name], view);
+    for (var i = 0; i < views.length; ++i) {
+      var u = sent.uniforms[i], view = views[i];
+      var changed = TEZMO_WEBGL.changedLength(u.values, view);
       if (!changed) continue;
       var elements = Math.ceil(changed / u.floatsEach) * u.floatsEach;
       var part = elements === view.length ? view : view.subarray(0, elements);
-      TEZMO_WEBGL.send[u.glslType](gl, TEZMO.locations[u.name], part);
-      sent[u.name].set(part);
+      u.send(gl, u.location, part);
+      u.values.set(part);
     }
     if (geometry.array) TEZMO.arrays.bindVertexArrayOES(geometry.array);
     else TEZMO_WEBGL.bindGeometry(geometry);
