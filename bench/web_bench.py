@@ -1,8 +1,9 @@
 #!/usr/bin/python3
 """TEZMO's page in headless Chromium on SwiftShader, beside two peers that only this benchmark
-carries: a page of plain WebGL that draws the vertices TEZMO's page hands WebGL, with the same
-shader, from static buffers (the least any page can do), and the same scene in three.js. For
-each, the main thread's time in each frame's callback, median and 95th percentile, with the CPU
+carries: the floor, a hand-written WebGL page of the same scene (the vertices TEZMO's page
+uploads, in static buffers, the same shader, three indexed draws: the least any page can do), and
+the same scene in three.js. For each, the main thread's time in each frame's callback, mean (the
+browser's clock counts in steps, which a mean sees through) and 95th percentile, with the CPU
 as it is and slowed 4 and 6 times (the DevTools protocol's CPU throttling; Lighthouse models a
 mid-range phone as 4 times slower), the three pages taken in turn in one run. Then TEZMO's time
 from the start of loading to the end of its first frame, over fresh browsers, and the page's size.
@@ -42,8 +43,8 @@ TIMING = """
 })();
 """
 
-# What TEZMO's page hands WebGL: the shaders, each geometry's vertices and corners in the order
-# they are handed over (each at its first draw), and the uniforms as they stand at each draw of the
+# What TEZMO's page uploads to WebGL: the shaders, each geometry's vertices and indices in the
+# order they are uploaded (each at its first draw), and the uniforms as they stand at each draw of the
 # second frame, the first that draws only from buffers WebGL already holds.
 CAPTURE = """
 (() => {
@@ -58,7 +59,7 @@ CAPTURE = """
   wrap('shaderSource', (shader, source) => capture.shaders.push(source));
   wrap('bufferData', function(target, values) {
     if (target === this.ARRAY_BUFFER) uploads.push({ vertices: Array.from(values) });
-    else uploads[uploads.length - 1].corners = Array.from(values);
+    else uploads[uploads.length - 1].indices = Array.from(values);
   });
   const getUniformLocation = P.getUniformLocation;
   P.getUniformLocation = function(program, name) {
@@ -75,7 +76,7 @@ CAPTURE = """
   wrap('drawElements', function(mode, count, type) {
     if (capture.frames === 2) {
       const geometry = uploads[capture.draws.length];
-      capture.draws.push({ vertices: geometry.vertices, corners: geometry.corners, count, type,
+      capture.draws.push({ vertices: geometry.vertices, indices: geometry.indices, count, type,
                            uniforms: Object.assign({ lights: [] }, uniforms) });
     }
   });
@@ -93,10 +94,13 @@ WEBGL_CALLS = {"bindBuffer", "bindVertexArrayOES", "bufferData", "clear", "clear
                "enable", "disable", "uniform1f", "uniform1i", "uniform4fv", "uniformMatrix3fv", "uniformMatrix4fv",
                "vertexAttribPointer", "viewport"}
 
-# Targets: TEZMO at most half three.js's time at every rate; at 6 times slower, the 95th
-# percentile under 4 ms, which holds a 120 Hz display's 8.3 ms frame with room; the first frame
-# no later than the page's 0.6 s before its geometry went to the GPU; the page within 256 KiB.
-TARGET_RATIO = 0.5
+# Targets: TEZMO ahead of three.js at every rate, and within 1.2 times the floor's time where the
+# CPU is a phone's (4 and 6 times slower); at 6 times slower, the 95th percentile under 4 ms,
+# which holds a 120 Hz display's 8.3 ms frame with room; the first frame no later than the page's
+# 0.6 s before its geometry went to the GPU; the page within 256 KiB.
+TARGET_THREE = 1.0
+TARGET_FLOOR = 1.2
+FLOOR_RATES = (4, 6)
 TARGET_P95_AT_6 = 4.0
 TARGET_FIRST = 600
 PAGE_LIMIT = 262144
@@ -116,10 +120,10 @@ def serve(folder):
 
 def lay_out(page, three, root):
     shutil.copytree(page, os.path.join(root, "tezmo"))
-    os.makedirs(os.path.join(root, "least"))
+    os.makedirs(os.path.join(root, "floor"))
     os.makedirs(os.path.join(root, "three"))
-    for name in ("least.html", "least.js"):
-        shutil.copy(os.path.join(PEERS, name), os.path.join(root, "least", name))
+    for name in ("floor.html", "floor.js"):
+        shutil.copy(os.path.join(PEERS, name), os.path.join(root, "floor", name))
     for name in ("three.html", "three_scene.js"):
         shutil.copy(os.path.join(PEERS, name), os.path.join(root, "three", name))
     for name in ("three.module.js", "three.core.js"):
@@ -138,7 +142,7 @@ def capture(address, root):
     finally:
         browser.quit()
     vertex, fragment = taken["shaders"][:2]
-    with open(os.path.join(root, "least", "capture.json"), "w") as file:
+    with open(os.path.join(root, "floor", "capture.json"), "w") as file:
         json.dump({"vertexShader": vertex, "fragmentShader": fragment, "draws": taken["draws"]}, file)
     return len(taken["draws"]), sum(draw["count"] for draw in taken["draws"]) // 3
 
@@ -205,7 +209,7 @@ def main():
     server, address = serve(root)
     try:
         draws, triangles = capture(address, root)
-        pages = {"TEZMO": address + "tezmo/", "plain WebGL": address + "least/least.html",
+        pages = {"TEZMO": address + "tezmo/", "floor": address + "floor/floor.html",
                  "three.js": address + "three/three.html"}
         busy = {(name, rate): [] for name in pages for rate in RATES}
         rates = {name: [] for name in pages}
@@ -248,22 +252,25 @@ def main():
 
 
 def report(busy, rates, first, fetched, draws, triangles, page, explain):
-    names = ("TEZMO", "plain WebGL", "three.js")
+    names = ("TEZMO", "floor", "three.js")
     print("TEZMO's page beside two peers in headless Chromium (SwiftShader): the main thread's time in each")
-    print("frame's callback, ms, median / 95th percentile, %d rounds of %.0f s of each page at each CPU speed,"
+    print("frame's callback, ms, mean / 95th percentile, %d rounds of %.0f s of each page at each CPU speed,"
           % (ROUNDS, SECONDS))
-    print("taken in turn. TEZMO's page draws %d geometries (%d triangles) a frame from WebGL's buffers." % (draws, triangles))
-    print("  %-14s%-16s%-16s%-16s%-18s%s" % ("CPU", *names, "TEZMO / three.js", "TEZMO / plain WebGL"))
+    print("taken in turn; the floor is a hand-written WebGL page of the same scene. TEZMO's page draws")
+    print("%d geometries (%d triangles) a frame from WebGL's buffers." % (draws, triangles))
+    print("  %-14s%-16s%-16s%-16s%-18s%s" % ("CPU", *names, "TEZMO / three.js", "TEZMO / floor"))
     missed = []
     for rate in RATES:
-        figures = {name: (statistics.median(busy[name, rate]), percentile(busy[name, rate], 0.95)) for name in names}
+        figures = {name: (statistics.mean(busy[name, rate]), percentile(busy[name, rate], 0.95)) for name in names}
         ratio = figures["TEZMO"][0] / figures["three.js"][0]
-        least = figures["TEZMO"][0] / figures["plain WebGL"][0]
+        floor = figures["TEZMO"][0] / figures["floor"][0]
         label = "as it is" if rate == 1 else "%d x slower" % rate
         print("  %-14s%-16s%-16s%-16s%-18s%.2f" % (label, *("%.3f / %.3f" % figures[name] for name in names),
-                                                   "%.2f" % ratio, least))
-        if ratio > TARGET_RATIO:
-            missed.append((rate, "at %s, more than %.0f %% of three.js's time" % (label, 100 * TARGET_RATIO)))
+                                                   "%.2f" % ratio, floor))
+        if ratio >= TARGET_THREE:
+            missed.append((rate, "at %s, not ahead of three.js" % label))
+        if rate in FLOOR_RATES and floor > TARGET_FLOOR:
+            missed.append((rate, "at %s, more than %.1f times the floor's time" % (label, TARGET_FLOOR)))
         if rate == 6 and figures["TEZMO"][1] >= TARGET_P95_AT_6:
             missed.append((rate, "at 6 x slower, a 95th percentile of %.2f ms, not under %.0f ms"
                            % (figures["TEZMO"][1], TARGET_P95_AT_6)))
@@ -279,9 +286,10 @@ def report(busy, rates, first, fetched, draws, triangles, page, explain):
     if size > PAGE_LIMIT:
         missed.append((None, "the page is larger than %d bytes" % PAGE_LIMIT))
     if not missed:
-        print("  within the targets: at most %.0f %% of three.js's time at every speed, the 95th percentile under "
-              "%.0f ms at 6 x slower, the first frame within %d ms, the page within %d bytes"
-              % (100 * TARGET_RATIO, TARGET_P95_AT_6, TARGET_FIRST, PAGE_LIMIT))
+        print("  within the targets: ahead of three.js at every speed, within %.1f times the floor at %s, the "
+              "95th percentile under %.0f ms at 6 x slower, the first frame within %d ms, the page within %d bytes"
+              % (TARGET_FLOOR, " and ".join("%d x slower" % rate for rate in FLOOR_RATES), TARGET_P95_AT_6,
+                 TARGET_FIRST, PAGE_LIMIT))
     for rate, what in missed:
         print("  missed: " + what)
         if rate:

@@ -1,63 +1,16 @@
-// The geometry WebGL holds for the OpenGL layer: the draws between two calls that change how a
-// draw looks are one batch, and a batch whose indices and vertices are the same as one drawn
-// before is drawn from the buffers WebGL already holds, wherever in memory the program built
-// them this time. The vertices are compared bit for bit, as the arrays give them; a batch new to
-// the cache is handed to WebGL once (glut_webgl.js), and the geometries drawn longest ago are let go
-// past a budget.
+// The geometry cache: a batch whose indices and vertices are the same as one drawn before is
+// drawn from the geometry already resident in WebGL, wherever in memory the program built it this
+// time. The vertices are compared bit for bit, as the arrays give them; a batch new to the cache
+// is uploaded once, and the least recently used geometries are evicted past the cache's budget.
 #include "geometry_cache.h"
 
-#include "gl11.h"
+#include "shader_layout.h"
+#include "webgl_bridge.h"
 
 #include <cstdint>
 #include <cstring>
-#include <memory>
-#include <vector>
 
 namespace {
-
-// One draw call as the program made it.
-struct Draw {
-    GLenum mode;
-    GLenum type;
-    GLint first;
-    GLsizei count;
-    std::vector<char> list;  // the indices' bytes, as given
-    int low, high;           // the vertices it uses
-
-    Indices indices() const { return {type, list.data(), first, count}; }
-};
-
-// A batch of draws with the vertices they use, held by WebGL. The vertices are kept as the
-// arrays gave them, packed, so that the next frame's can be compared a block at a time.
-struct Geometry {
-    int id = 0;
-    std::vector<Draw> draws;
-    int size = 3;                  // coordinates a position
-    bool normalsGiven = true;      // or OpenGL's first current normal, (0, 0, 1), for all
-    int low = 0;                   // the first vertex held
-    int count = 0;                 // how many
-    std::vector<float> positions;  // `size` floats a vertex, from `low` on
-    std::vector<float> normals;    // 3 a vertex
-    std::vector<std::uint32_t> triangleIndices;  // of its triangles, counted from `low`
-    unsigned lastUsed = 0;
-};
-
-constexpr int floatsPerVertex = 7;  // as WebGL gets them: x, y, z, w, then the normal
-constexpr std::size_t budget = 4u << 20;  // bytes of geometry kept for comparison
-
-struct Cache {
-    VertexArray positions, normals;  // as the draw being added gives them
-    std::vector<std::unique_ptr<Geometry>> held;
-    int nextId = 1;
-    unsigned uses = 0;
-    // The batch being drawn: the geometry its draws match so far, or the one they make anew.
-    bool batchOpen = false;
-    Geometry* matching = nullptr;
-    std::size_t matched = 0;
-    std::unique_ptr<Geometry> building;
-};
-
-Cache cache;
 
 // ---- Vertices as the arrays give them ---------------------------------------------------------
 
@@ -111,7 +64,7 @@ void copyRows(const VertexArray& array, int components, int from, int count, flo
 
 // Whether vertices [from, to] of the arrays are, bit for bit, those the geometry holds. This runs
 // over every vertex of every frame.
-bool sameVertices(const Geometry& geometry, int from, int to)
+bool sameVertices(const GeometryCache& cache, const Geometry& geometry, int from, int to)
 {
     if (from < geometry.low || to >= geometry.low + geometry.count || geometry.size != cache.positions.size ||
         geometry.normalsGiven != cache.normals.enabled)
@@ -134,7 +87,7 @@ bool sameWords(const char* given, const float* kept)
 }
 
 template <int size, typename Index>
-bool sameEachVertex(const Geometry& geometry, const Index* list, GLsizei count)
+bool sameEachVertex(const GeometryCache& cache, const Geometry& geometry, const Index* list, GLsizei count)
 {
     const std::ptrdiff_t positionStride = cache.positions.stride ? cache.positions.stride : size * 4;
     const std::ptrdiff_t normalStride = cache.normals.stride ? cache.normals.stride : 12;
@@ -151,32 +104,32 @@ bool sameEachVertex(const Geometry& geometry, const Index* list, GLsizei count)
 }
 
 template <typename Index>
-bool sameEachVertexOfSize(const Geometry& geometry, const Index* list, GLsizei count)
+bool sameEachVertexOfSize(const GeometryCache& cache, const Geometry& geometry, const Index* list, GLsizei count)
 {
     switch (geometry.size) {
-    case 2: return sameEachVertex<2>(geometry, list, count);
-    case 3: return sameEachVertex<3>(geometry, list, count);
-    default: return sameEachVertex<4>(geometry, list, count);
+    case 2: return sameEachVertex<2>(cache, geometry, list, count);
+    case 3: return sameEachVertex<3>(cache, geometry, list, count);
+    default: return sameEachVertex<4>(cache, geometry, list, count);
     }
 }
 
 // The same for the vertices a draw names, one by one: for a draw whose few vertices lie far
 // apart, as in a strip of freeglut's torus, which takes one vertex of every ring.
-bool sameVerticesOfDraw(const Geometry& geometry, const Draw& draw)
+bool sameVerticesOfDraw(const GeometryCache& cache, const Geometry& geometry, const CachedDraw& draw)
 {
-    if (!sameVertices(geometry, draw.low, draw.low) || !sameVertices(geometry, draw.high, draw.high))
+    if (!sameVertices(cache, geometry, draw.low, draw.low) || !sameVertices(cache, geometry, draw.high, draw.high))
         return false;  // the geometry is laid out as the arrays are, and holds the draw's range
     // A range is never spread out, so the draw has a list.
     const auto* list = draw.list.data();
     switch (draw.type) {
-    case GL_UNSIGNED_BYTE: return sameEachVertexOfSize(geometry, reinterpret_cast<const GLubyte*>(list), draw.count);
-    case GL_UNSIGNED_SHORT: return sameEachVertexOfSize(geometry, reinterpret_cast<const GLushort*>(list), draw.count);
-    default: return sameEachVertexOfSize(geometry, reinterpret_cast<const GLuint*>(list), draw.count);
+    case GL_UNSIGNED_BYTE: return sameEachVertexOfSize(cache, geometry, reinterpret_cast<const GLubyte*>(list), draw.count);
+    case GL_UNSIGNED_SHORT: return sameEachVertexOfSize(cache, geometry, reinterpret_cast<const GLushort*>(list), draw.count);
+    default: return sameEachVertexOfSize(cache, geometry, reinterpret_cast<const GLuint*>(list), draw.count);
     }
 }
 
-// Makes the geometry hold vertices [from, to] too, read from the arrays now.
-void copyVertices(Geometry& geometry, int from, int to)
+// Makes the geometry keep vertices [from, to] too, read from the arrays now.
+void copyVertices(const GeometryCache& cache, Geometry& geometry, int from, int to)
 {
     if (geometry.count == 0) {
         geometry.size = cache.positions.size;
@@ -209,7 +162,7 @@ void copyVertices(Geometry& geometry, int from, int to)
 
 // ---- The draws of a batch ---------------------------------------------------------------------
 
-bool sameDraw(const Draw& draw, GLenum mode, const Indices& indices)
+bool sameDraw(const CachedDraw& draw, GLenum mode, const Indices& indices)
 {
     return draw.mode == mode && draw.type == indices.type && draw.count == indices.count &&
            (indices.type ? sameBytes(draw.list.data(), static_cast<const char*>(indices.list), draw.list.size())
@@ -217,7 +170,7 @@ bool sameDraw(const Draw& draw, GLenum mode, const Indices& indices)
 }
 
 // The triangles a draw's indices make, in OpenGL's order for each primitive.
-void addTriangles(const Draw& draw, int low, std::vector<std::uint32_t>& triangleIndices)
+void addTriangles(const CachedDraw& draw, int low, std::vector<std::uint32_t>& triangleIndices)
 {
     const Indices v = draw.indices();
     const std::ptrdiff_t count = draw.count;
@@ -257,56 +210,59 @@ void addTriangles(const Draw& draw, int low, std::vector<std::uint32_t>& triangl
     }
 }
 
-void handOver(const Geometry& geometry)
+// Uploads a geometry's vertices in the shader's vertex format, and its triangles' indices, 16
+// bits each where they count its vertices.
+void upload(const Geometry& geometry)
 {
-    std::vector<float> vertices(static_cast<std::size_t>(geometry.count) * floatsPerVertex);
+    std::vector<float> vertices(static_cast<std::size_t>(geometry.count) * vertexFormat::floatsPerVertex);
     for (int i = 0; i < geometry.count; ++i) {
         const float* p = &geometry.positions[static_cast<std::size_t>(i * geometry.size)];
-        float* v = &vertices[static_cast<std::size_t>(i) * floatsPerVertex];
-        v[0] = p[0];
-        v[1] = p[1];
-        v[2] = geometry.size > 2 ? p[2] : 0;  // OpenGL's defaults for what a position leaves out
-        v[3] = geometry.size > 3 ? p[3] : 1;
-        std::memcpy(v + 4, &geometry.normals[static_cast<std::size_t>(i) * 3], 3 * sizeof(float));
+        float* v = &vertices[static_cast<std::size_t>(i) * vertexFormat::floatsPerVertex];
+        float* position = v + vertexFormat::position;
+        position[0] = p[0];
+        position[1] = p[1];
+        position[2] = geometry.size > 2 ? p[2] : 0;  // OpenGL's defaults for what a position leaves out
+        position[3] = geometry.size > 3 ? p[3] : 1;
+        std::memcpy(v + vertexFormat::normal, &geometry.normals[static_cast<std::size_t>(i) * 3], 3 * sizeof(float));
     }
     const auto indexCount = static_cast<int>(geometry.triangleIndices.size());
     if (geometry.count <= 65536) {
         const std::vector<GLushort> narrow(geometry.triangleIndices.begin(), geometry.triangleIndices.end());
-        tezmoWebglGeometry(geometry.id, vertices.data(), geometry.count, narrow.data(), indexCount, 0);
+        tezmoWebglUpload(geometry.id, vertices.data(), geometry.count, narrow.data(), indexCount, 0);
     } else {
-        tezmoWebglGeometry(geometry.id, vertices.data(), geometry.count, geometry.triangleIndices.data(),
-                           indexCount, 1);
+        tezmoWebglUpload(geometry.id, vertices.data(), geometry.count, geometry.triangleIndices.data(),
+                         indexCount, 1);
     }
 }
 
 std::size_t bytesOf(const Geometry& geometry)
 {
     std::size_t bytes = (geometry.positions.size() + geometry.normals.size() + geometry.triangleIndices.size()) * 4;
-    for (const Draw& draw : geometry.draws)
+    for (const CachedDraw& draw : geometry.draws)
         bytes += draw.list.size();
     return bytes;
 }
 
-// Keeps a finished batch, and lets go of the geometries drawn longest ago beyond the budget.
-Geometry* cacheGeometry(std::unique_ptr<Geometry> geometry)
+// Makes a finished batch resident, and evicts the least recently used geometries past the budget.
+Geometry* makeResident(GeometryCache& cache, std::unique_ptr<Geometry> geometry)
 {
     geometry->id = cache.nextId++;
-    for (const Draw& draw : geometry->draws)
+    for (const CachedDraw& draw : geometry->draws)
         addTriangles(draw, geometry->low, geometry->triangleIndices);
-    handOver(*geometry);
-    cache.held.push_back(std::move(geometry));
+    upload(*geometry);
+    cache.resident.push_back(std::move(geometry));
     std::size_t total = 0;
-    for (const auto& held : cache.held)
-        total += bytesOf(*held);
-    while (total > budget && cache.held.size() > 1) {
-        auto oldest = cache.held.begin();
-        for (auto it = cache.held.begin(); it != cache.held.end() - 1; ++it)
-            oldest = (*it)->lastUsed < (*oldest)->lastUsed ? it : oldest;
-        total -= bytesOf(**oldest);
-        tezmoWebglForget((*oldest)->id);
-        cache.held.erase(oldest);
+    for (const auto& resident : cache.resident)
+        total += bytesOf(*resident);
+    while (total > cache.budget && cache.resident.size() > 1) {
+        auto leastRecent = cache.resident.begin();
+        for (auto it = cache.resident.begin(); it != cache.resident.end() - 1; ++it)
+            leastRecent = (*it)->lastUsed < (*leastRecent)->lastUsed ? it : leastRecent;
+        total -= bytesOf(**leastRecent);
+        tezmoWebglDelete((*leastRecent)->id);
+        cache.resident.erase(leastRecent);
     }
-    return cache.held.back().get();
+    return cache.resident.back().get();
 }
 
 // A geometry of the first `draws` draws of another, with the vertices they use.
@@ -315,7 +271,7 @@ std::unique_ptr<Geometry> prefixOf(const Geometry& geometry, std::size_t draws)
     auto prefix = std::make_unique<Geometry>();
     prefix->draws.assign(geometry.draws.begin(), geometry.draws.begin() + static_cast<std::ptrdiff_t>(draws));
     int low = prefix->draws[0].low, high = prefix->draws[0].high;
-    for (const Draw& draw : prefix->draws) {
+    for (const CachedDraw& draw : prefix->draws) {
         low = draw.low < low ? draw.low : low;
         high = draw.high > high ? draw.high : high;
     }
@@ -334,85 +290,95 @@ std::unique_ptr<Geometry> prefixOf(const Geometry& geometry, std::size_t draws)
 
 }  // namespace
 
-// Ends the batch: draws what it matched, or caches what it built and draws that.
-void endBatch()
+int cacheFlush(GeometryCache& cache)
 {
     if (!cache.batchOpen)
-        return;
+        return 0;
     cache.batchOpen = false;
     Geometry* drawn = cache.matching;
     if (drawn && cache.matched < drawn->draws.size())
-        drawn = cacheGeometry(prefixOf(*drawn, cache.matched));
+        drawn = makeResident(cache, prefixOf(*drawn, cache.matched));
     else if (!drawn)
-        drawn = cacheGeometry(std::move(cache.building));
+        drawn = makeResident(cache, std::move(cache.building));
     cache.matching = nullptr;
     cache.building.reset();
     drawn->lastUsed = ++cache.uses;
-    drawHeld(drawn->id);
+    return drawn->id;
 }
 
-void handOverAgain(int id)
+bool cacheUse(GeometryCache& cache, int id)
 {
-    for (const auto& geometry : cache.held)
-        if (geometry->id == id)
-            handOver(*geometry);
+    for (const auto& geometry : cache.resident)
+        if (geometry->id == id) {
+            geometry->lastUsed = ++cache.uses;
+            return true;
+        }
+    return false;
 }
 
-void batchDraw(GLenum mode, const Indices& indices, const VertexArray& positions, const VertexArray& normals)
+void cacheRestore(const GeometryCache& cache, int id)
+{
+    for (const auto& geometry : cache.resident)
+        if (geometry->id == id)
+            upload(*geometry);
+}
+
+int cacheAddDraw(GeometryCache& cache, GLenum mode, const Indices& indices, const VertexArray& positions,
+                 const VertexArray& normals)
 {
     if (!positions.enabled || indices.count <= 0)
-        return;
+        return 0;
     cache.positions = positions;
     cache.normals = normals;
     const auto matches = [&](const Geometry& geometry, std::size_t at) {
         if (at >= geometry.draws.size())
             return false;
-        const Draw& draw = geometry.draws[at];
+        const CachedDraw& draw = geometry.draws[at];
         if (!sameDraw(draw, mode, indices))
             return false;
-        return draw.high - draw.low + 1 <= 2 * draw.count ? sameVertices(geometry, draw.low, draw.high)
-                                                           : sameVerticesOfDraw(geometry, draw);
+        return draw.high - draw.low + 1 <= 2 * draw.count ? sameVertices(cache, geometry, draw.low, draw.high)
+                                                           : sameVerticesOfDraw(cache, geometry, draw);
     };
     if (!cache.batchOpen) {
         cache.batchOpen = true;
         cache.matched = 0;
         cache.matching = nullptr;
-        for (auto it = cache.held.rbegin(); it != cache.held.rend() && !cache.matching; ++it)
+        for (auto it = cache.resident.rbegin(); it != cache.resident.rend() && !cache.matching; ++it)
             if (matches(**it, 0))
                 cache.matching = it->get();
         if (cache.matching) {
             cache.matched = 1;
-            return;
+            return 0;
         }
         cache.building = std::make_unique<Geometry>();
     } else if (cache.matching) {
         if (matches(*cache.matching, cache.matched)) {
             ++cache.matched;
-            return;
+            return 0;
         }
         cache.building = prefixOf(*cache.matching, cache.matched);
         cache.matching = nullptr;
     }
 
     const auto* bytes = static_cast<const char*>(indices.list);
-    Draw draw{mode, indices.type, indices.first, indices.count,
-              std::vector<char>(bytes, bytes + indices.bytes()), 0, 0};
+    CachedDraw draw{mode, indices.type, indices.first, indices.count,
+                    std::vector<char>(bytes, bytes + indices.bytes()), 0, 0};
     draw.low = draw.high = static_cast<int>(indices[0]);
     for (GLsizei i = 1; i < indices.count; ++i) {
         const auto index = static_cast<int>(indices[i]);
         draw.low = index < draw.low ? index : draw.low;
         draw.high = index > draw.high ? index : draw.high;
     }
-    // A vertex the batch already holds that has changed since: what came before is drawn as it was.
+    // A vertex the batch already keeps that has changed since: what came before is drawn as it was.
     Geometry& building = *cache.building;
     const int from = draw.low > building.low ? draw.low : building.low;
     const int to = draw.high < building.low + building.count - 1 ? draw.high : building.low + building.count - 1;
-    if (building.count > 0 && from <= to && !sameVertices(building, from, to)) {
-        endBatch();
-        batchDraw(mode, indices, positions, normals);
-        return;
+    if (building.count > 0 && from <= to && !sameVertices(cache, building, from, to)) {
+        const int finished = cacheFlush(cache);
+        cacheAddDraw(cache, mode, indices, positions, normals);
+        return finished;
     }
-    copyVertices(building, draw.low, draw.high);
+    copyVertices(cache, building, draw.low, draw.high);
     building.draws.push_back(std::move(draw));
+    return 0;
 }
-

@@ -1,11 +1,14 @@
 // OpenGL 1.1 for the browser, for the calls TEZMO and freeglut's shapes make: OpenGL's state, the
 // matrix stacks, the lights and materials, the vertex arrays, and its errors. The draws go to the
-// geometry cache (geometry_cache.cpp), which hands WebGL each geometry once; for each draw only
-// the uniforms of matrices, lights and material go over, and the vertex shader in glut_webgl.js
-// transforms and lights every vertex by OpenGL 1.1's equation.
-#include "gl11.h"
+// geometry cache (geometry_cache.cpp), which answers which geometry resident in WebGL draws them;
+// this layer then draws it (webgl_bridge.h) with only the uniforms of matrices, lights and
+// material, and the vertex shader in glut_webgl.js transforms and lights every vertex by
+// OpenGL 1.1's equation.
+#include "gl_layer.h"
 
 #include "geometry_cache.h"
+#include "shader_layout.h"
+#include "webgl_bridge.h"
 
 #include <GL/gl.h>
 
@@ -13,8 +16,6 @@
 #include <cstdint>
 #include <cstring>
 #include <vector>
-
-extern "C" void glutSwapBuffers(void);
 
 namespace {
 
@@ -71,7 +72,11 @@ constexpr std::size_t modelviewDepth = 32;
 constexpr std::size_t projectionDepth = 2;
 constexpr Colour lightModelAmbient = {0.2f, 0.2f, 0.2f, 1};
 
-struct State {
+unsigned layersMade = 0;
+
+// The layer's whole state: OpenGL's, and the geometry cache it owns.
+struct Layer {
+    unsigned made = ++layersMade;  // which layer this is, since the program started
     std::vector<Matrix> modelview{identity}, projection{identity};
     GLenum matrixMode = GL_MODELVIEW;
     GLenum error = GL_NO_ERROR;
@@ -82,11 +87,15 @@ struct State {
     Colour clearColour{0, 0, 0, 0};
     Colour current{1, 1, 1, 1};
     VertexArray vertices, normals;
+    GeometryCache cache;
+    // Between glLayerBeginSolid and glLayerEndSolid: the geometries drawn, and the last.
+    bool recordingSolid = false;
+    int solidDraws = 0, solidGeometry = 0;
 
     float uniforms[drawUniforms::size] = {};  // of each draw, in one place for WebGL's views of it
 };
 
-State gl;
+Layer gl;
 
 void setError(GLenum error)
 {
@@ -113,13 +122,13 @@ void fillUniforms(float* uniforms)
     std::memcpy(uniforms + drawUniforms::normalMatrix, normal, sizeof normal);
 
     const Material& mat = gl.front;
-    float* base = uniforms + drawUniforms::base;
+    float* sceneColour = uniforms + drawUniforms::sceneColour;
     int lit = 0;
     if (gl.lighting) {
-        base[0] = mat.emission.r + mat.ambient.r * lightModelAmbient.r;
-        base[1] = mat.emission.g + mat.ambient.g * lightModelAmbient.g;
-        base[2] = mat.emission.b + mat.ambient.b * lightModelAmbient.b;
-        base[3] = mat.diffuse.a;
+        sceneColour[0] = mat.emission.r + mat.ambient.r * lightModelAmbient.r;
+        sceneColour[1] = mat.emission.g + mat.ambient.g * lightModelAmbient.g;
+        sceneColour[2] = mat.emission.b + mat.ambient.b * lightModelAmbient.b;
+        sceneColour[3] = mat.diffuse.a;
         for (const Light& light : gl.lights) {
             if (!light.enabled)
                 continue;
@@ -136,12 +145,34 @@ void fillUniforms(float* uniforms)
                 std::memcpy(l + at[k], &products[k], sizeof products[k]);
         }
     } else {
-        std::memcpy(base, &gl.current, sizeof gl.current);
+        std::memcpy(sceneColour, &gl.current, sizeof gl.current);
     }
     uniforms[drawUniforms::shininess] = mat.shininess;
     uniforms[drawUniforms::lightCount] = static_cast<float>(lit);
 }
 
+
+// Draws resident geometry `id` with OpenGL's state now; a context restored after a loss holds
+// no geometry, and is given it again first.
+void drawResident(int id)
+{
+    if (gl.recordingSolid) {
+        ++gl.solidDraws;
+        gl.solidGeometry = id;
+    }
+    fillUniforms(gl.uniforms);
+    if (!tezmoWebglDraw(id, gl.uniforms, gl.depthTest)) {
+        cacheRestore(gl.cache, id);
+        tezmoWebglDraw(id, gl.uniforms, gl.depthTest);
+    }
+}
+
+// Draws the batch of draws made since the last flush.
+void flush()
+{
+    if (const int id = cacheFlush(gl.cache))
+        drawResident(id);
+}
 
 // ---- Matrices -----------------------------------------------------------------------------------
 
@@ -152,7 +183,7 @@ std::vector<Matrix>& currentStack()
 
 void multiplyCurrent(const Matrix& by)
 {
-    endBatch();
+    flush();
     Matrix& top = currentStack().back();
     top = multiply(top, by);
 }
@@ -183,34 +214,54 @@ void setMaterial(Material& material, GLenum name, const GLfloat* values)
     }
 }
 
-}  // namespace
-
-const UniformOffset* tezmoUniformLayout(void)
+// A draw OpenGL refuses: of no primitive it knows, or of a negative count.
+bool refusedDraw(GLenum mode, GLsizei count)
 {
-    static const UniformOffset layout[] = {
-        {"modelview", drawUniforms::modelview}, {"projection", drawUniforms::projection},
-        {"normalMatrix", drawUniforms::normalMatrix}, {"base", drawUniforms::base},
-        {"shininess", drawUniforms::shininess}, {"lightCount", drawUniforms::lightCount},
-        {"lights", drawUniforms::lights}, {"floatsPerLight", drawUniforms::floatsPerLight},
-        {"lightPosition", drawUniforms::lightPosition}, {"lightAmbient", drawUniforms::lightAmbient},
-        {"lightDiffuse", drawUniforms::lightDiffuse}, {"lightSpecular", drawUniforms::lightSpecular},
-        {"maxLights", drawUniforms::maxLights}, {nullptr, 0}};
-    return layout;
+    if (mode > GL_POLYGON)
+        setError(GL_INVALID_ENUM);
+    else if (count < 0)
+        setError(GL_INVALID_VALUE);
+    else
+        return false;
+    return true;
 }
 
-void drawHeld(int id)
+}  // namespace
+
+void glLayerReset()
 {
-    fillUniforms(gl.uniforms);
-    if (!tezmoWebglDraw(id, gl.uniforms, gl.depthTest)) {
-        handOverAgain(id);
-        tezmoWebglDraw(id, gl.uniforms, gl.depthTest);
-    }
+    gl = Layer{};
+}
+
+void glLayerBeginSolid()
+{
+    flush();  // as the solid's first call, enabling an array, would
+    gl.recordingSolid = true;
+    gl.solidDraws = 0;
+}
+
+SolidRecord glLayerEndSolid()
+{
+    flush();
+    gl.recordingSolid = false;
+    return {gl.made, gl.solidDraws == 1 ? gl.solidGeometry : 0, gl.vertices, gl.normals};
+}
+
+bool glLayerDrawSolid(const SolidRecord& solid)
+{
+    flush();  // first, so that no batch flushed now evicts the solid's geometry
+    if (solid.layer != gl.made || !solid.geometry || !cacheUse(gl.cache, solid.geometry))
+        return false;
+    drawResident(solid.geometry);
+    gl.vertices = solid.vertices;
+    gl.normals = solid.normals;
+    return true;
 }
 
 extern "C" {
 
-// A draw reads the arrays as it is made. Every call that changes how a draw looks ends the batch
-// of draws before it, so that each batch is drawn with the state its draws were made in.
+// A draw reads the arrays as it is made. Every call that changes how a draw looks flushes the
+// batch of draws before it, so that each batch is drawn with the state its draws were made in.
 
 GLenum glGetError(void)
 {
@@ -226,7 +277,7 @@ void glClearColor(GLclampf red, GLclampf green, GLclampf blue, GLclampf alpha)
 
 void glClear(GLbitfield mask)
 {
-    endBatch();
+    flush();
     // The accumulation and stencil bits ask for buffers the window does not have.
     tezmoWebglClear(gl.clearColour.r, gl.clearColour.g, gl.clearColour.b, gl.clearColour.a,
                     (mask & GL_COLOR_BUFFER_BIT) != 0, (mask & GL_DEPTH_BUFFER_BIT) != 0);
@@ -234,7 +285,9 @@ void glClear(GLbitfield mask)
 
 void glViewport(GLint x, GLint y, GLsizei width, GLsizei height)
 {
-    endBatch();
+    if (width < 0 || height < 0)
+        return setError(GL_INVALID_VALUE);
+    flush();
     tezmoWebglViewport(x, y, width, height);
 }
 
@@ -248,7 +301,7 @@ void glMatrixMode(GLenum mode)
 
 void glLoadIdentity()
 {
-    endBatch();
+    flush();
     currentStack().back() = identity;
 }
 
@@ -263,7 +316,7 @@ void glPushMatrix()
 
 void glPopMatrix()
 {
-    endBatch();
+    flush();
     std::vector<Matrix>& stack = currentStack();
     if (stack.size() == 1)
         setError(GL_STACK_UNDERFLOW);
@@ -320,7 +373,7 @@ void glRotatef(GLfloat angle, GLfloat x, GLfloat y, GLfloat z)
 
 void glEnable(GLenum capability)
 {
-    endBatch();
+    flush();
     if (capability == GL_LIGHTING)
         gl.lighting = true;
     else if (capability == GL_DEPTH_TEST)
@@ -331,7 +384,7 @@ void glEnable(GLenum capability)
 
 void glDisable(GLenum capability)
 {
-    endBatch();
+    flush();
     if (capability == GL_LIGHTING)
         gl.lighting = false;
     else if (capability == GL_DEPTH_TEST)
@@ -344,7 +397,7 @@ void glShadeModel(GLenum) {}  // smooth, the only shading WebGL's varyings give
 
 void glLightfv(GLenum which, GLenum name, const GLfloat* values)
 {
-    endBatch();
+    flush();
     if (which < GL_LIGHT0 || which >= GL_LIGHT0 + drawUniforms::maxLights) {
         setError(GL_INVALID_ENUM);
         return;
@@ -363,7 +416,7 @@ void glLightfv(GLenum which, GLenum name, const GLfloat* values)
 
 void glMaterialfv(GLenum face, GLenum name, const GLfloat* values)
 {
-    endBatch();
+    flush();
     if (face != GL_FRONT && face != GL_BACK && face != GL_FRONT_AND_BACK) {
         setError(GL_INVALID_ENUM);
         return;
@@ -378,7 +431,7 @@ void glMaterialf(GLenum face, GLenum name, GLfloat value) { glMaterialfv(face, n
 
 void glEnableClientState(GLenum array)
 {
-    endBatch();
+    flush();
     if (array == GL_VERTEX_ARRAY)
         gl.vertices.enabled = true;
     else if (array == GL_NORMAL_ARRAY)
@@ -387,7 +440,7 @@ void glEnableClientState(GLenum array)
 
 void glDisableClientState(GLenum array)
 {
-    endBatch();
+    flush();
     if (array == GL_VERTEX_ARRAY)
         gl.vertices.enabled = false;
     else if (array == GL_NORMAL_ARRAY)
@@ -402,7 +455,7 @@ void glVertexPointer(GLint size, GLenum type, GLsizei stride, const GLvoid* poin
         return setError(GL_INVALID_ENUM);
     if (size < 2 || size > 4 || stride < 0)
         return setError(GL_INVALID_VALUE);
-    endBatch();
+    flush();
     gl.vertices = {gl.vertices.enabled, size, stride, pointer};
 }
 
@@ -412,7 +465,7 @@ void glNormalPointer(GLenum type, GLsizei stride, const GLvoid* pointer)
         return setError(GL_INVALID_ENUM);
     if (stride < 0)
         return setError(GL_INVALID_VALUE);
-    endBatch();
+    flush();
     gl.normals = {gl.normals.enabled, 3, stride, pointer};
 }
 
@@ -420,7 +473,10 @@ void glTexCoordPointer(GLint, GLenum, GLsizei, const GLvoid*) {}  // no texturin
 
 void glDrawArrays(GLenum mode, GLint first, GLsizei count)
 {
-    batchDraw(mode, {0, nullptr, first, count}, gl.vertices, gl.normals);
+    if (refusedDraw(mode, count))
+        return;
+    if (const int before = cacheAddDraw(gl.cache, mode, {0, nullptr, first, count}, gl.vertices, gl.normals))
+        drawResident(before);
 }
 
 void glDrawElements(GLenum mode, GLsizei count, GLenum type, const GLvoid* indices)
@@ -429,12 +485,15 @@ void glDrawElements(GLenum mode, GLsizei count, GLenum type, const GLvoid* indic
         setError(GL_INVALID_ENUM);
         return;
     }
-    batchDraw(mode, {type, indices, 0, count}, gl.vertices, gl.normals);
+    if (refusedDraw(mode, count))
+        return;
+    if (const int before = cacheAddDraw(gl.cache, mode, {type, indices, 0, count}, gl.vertices, gl.normals))
+        drawResident(before);
 }
 
 void glColor4f(GLfloat red, GLfloat green, GLfloat blue, GLfloat alpha)
 {
-    endBatch();
+    flush();
     gl.current = {red, green, blue, alpha};
 }
 
@@ -448,8 +507,6 @@ void glGetFloatv(GLenum name, GLfloat* values)
     }
 }
 
-// The picture is shown when the browser next composites the canvas, once the frame's
-// callback has returned; here the frame's last batch is drawn.
-void glutSwapBuffers(void) { endBatch(); }
+void glFlush(void) { flush(); }
 
 }  // extern "C"

@@ -1,16 +1,16 @@
-// GLUT for TEZMO in a browser, its renderer: the WebGL side of the OpenGL layer (gl11.cpp and
-// geometry_cache.cpp), the buffers it hands each geometry to once, and the vertex shader that
-// transforms and lights each vertex with the uniforms laid out in gl11.h. It holds all of the
-// renderer's state and calls nothing else of the page's.
+// GLUT for TEZMO in a browser, its renderer: the WebGL side of the OpenGL layer (the bridge
+// webgl_bridge.h declares), the buffers each geometry is uploaded to once, and the vertex shader
+// that transforms and lights each vertex, its inputs laid out as shader_layout.h declares them.
+// It holds all of the renderer's state and calls nothing else of the page's.
 var LibraryTezmoWebgl = {
-  $TEZMO_WEBGL__deps: ['tezmoUniformLayout'],  // gl11.cpp's, read before the shader is made
+  $TEZMO_WEBGL__deps: ['tezmoShaderLayout'],  // shader_layout.cpp's, read before the shader is made
   $TEZMO_WEBGL: {
-    // The context, and whether the browser has taken it away; the shader's locations, the
-    // extensions found, the geometries held, the layer's uniform layout and views of its
-    // uniforms, and what was last sent.
+    // The context, and whether the browser has taken it away; the shader's layout and the
+    // locations of its inputs, the extensions found, the resident geometries, views of the
+    // layer's uniforms, and what was last sent.
     gl: null, lost: false,
-    locations: null, position: 0, normal: 0, uintIndices: false, arrays: null, geometries: {},
-    layout: null, views: null, sent: null,
+    layout: null, locations: null, uintIndices: false, arrays: null, geometries: {},
+    views: null, sent: null,
 
     // The canvas's WebGL context; false where the browser gives none.
     start: function(canvas) {
@@ -22,24 +22,27 @@ var LibraryTezmoWebgl = {
       TEZMO_WEBGL.lost = true;
     },
     // Transform and lighting for each vertex, by OpenGL 1.1's equation as gl11.cpp states it: the
-    // lights' products with the material come in the draw's uniforms, laid out as gl11.h says,
-    // positional or directional lights, a non-local viewer, single-sided, each channel clamped.
+    // lights' products with the material come in the draw's uniforms, positional or directional
+    // lights, a non-local viewer, single-sided, each channel clamped.
     vertexShader: function(layout) {
       var light = function(part) {  // a part of light i, each a vec4
-        return 'lights[' + layout.floatsPerLight / 4 + ' * i + ' + layout[part] / 4 + ']';
+        return 'lights[' + layout.partsPerLight + ' * i + ' + layout.lightParts[part] / 4 + ']';
+      };
+      var declare = function(what) {
+        return function(input) {
+          return what + ' ' + input.glslType + ' ' + input.name + (input.count > 1 ? '[' + input.count + ']' : '') + ';';
+        };
       };
       return [
-        'precision highp float;',
-        'attribute vec4 position; attribute vec3 normal;',
-        'uniform mat4 modelview, projection; uniform mat3 normalMatrix;',
-        'uniform vec4 base; uniform float shininess; uniform int lightCount;',
-        'uniform vec4 lights[' + layout.maxLights * layout.floatsPerLight / 4 + '];',
+        'precision highp float;'].concat(
+        layout.attributes.map(declare('attribute')),
+        layout.uniforms.map(declare('uniform')), [
         'varying vec4 colour;',
         'void main() {',
         'vec4 eye = modelview * position;',
         'gl_Position = projection * eye;',
         'vec3 n = normalMatrix * normal;',  // not made unit length, as OpenGL leaves it
-        'vec3 sum = base.rgb;',
+        'vec3 sum = sceneColour.rgb;',
         'for (int i = 0; i < ' + layout.maxLights + '; ++i) {',
         'if (i >= lightCount) break;',
         'vec4 p = ' + light('lightPosition') + ';',
@@ -57,14 +60,33 @@ var LibraryTezmoWebgl = {
         'if (specular > 0.0) sum += pow(specular, shininess) * ' + light('lightSpecular') + '.rgb;',
         '}',
         '}',
-        'colour = clamp(vec4(sum, base.a), 0.0, 1.0);',
-        '}'].join('\n');
+        'colour = clamp(vec4(sum, sceneColour.a), 0.0, 1.0);',
+        '}']).join('\n');
     },
-    // gl11.h's offsets of the draw's uniforms, by name, as tezmoUniformLayout gives them.
+    // shader_layout.h's tables, as tezmoShaderLayout gives them: the uniforms and the vertex's
+    // attributes in order, each with its GLSL type, offset in floats and size; the offsets of a
+    // light's parts within it; the number of lights.
     readLayout: function() {
-      var layout = {};
-      for (var at = _tezmoUniformLayout() >> 2; HEAP32[at]; at += 2) layout[UTF8ToString(HEAP32[at])] = HEAP32[at + 1];
+      var layout = { uniforms: [], attributes: [], lightParts: {}, partsPerLight: 0, floatsPerVertex: 0 };
+      for (var at = _tezmoShaderLayout() >> 2; HEAP32[at]; at += 6) {
+        var kind = UTF8ToString(HEAP32[at]);
+        var entry = { name: UTF8ToString(HEAP32[at + 1]), glslType: UTF8ToString(HEAP32[at + 2]),
+                      offset: HEAP32[at + 3], floatsEach: HEAP32[at + 4], count: HEAP32[at + 5] };
+        entry.floats = entry.floatsEach * entry.count;
+        if (kind === 'uniform') layout.uniforms.push(entry);
+        else if (kind === 'attribute') layout.attributes.push(entry), layout.floatsPerVertex += entry.floats;
+        else if (kind === 'light part') layout.lightParts[entry.name] = entry.offset, ++layout.partsPerLight;
+        else layout[entry.name] = entry.count;
+      }
       return layout;
+    },
+    // How each GLSL type of uniform is sent, from a view of the draw's uniforms.
+    send: {
+      mat4: function(gl, location, view) { gl.uniformMatrix4fv(location, false, view); },
+      mat3: function(gl, location, view) { gl.uniformMatrix3fv(location, false, view); },
+      vec4: function(gl, location, view) { gl.uniform4fv(location, view); },
+      float: function(gl, location, view) { gl.uniform1f(location, view[0]); },
+      int: function(gl, location, view) { gl.uniform1i(location, view[0]); },
     },
     fragmentShader: 'precision mediump float; varying vec4 colour; void main() { gl_FragColor = colour; }',
 
@@ -96,32 +118,38 @@ var LibraryTezmoWebgl = {
         return failed;
       }
       gl.useProgram(program);
-      TEZMO_WEBGL.locations = {};
-      ['modelview', 'projection', 'normalMatrix', 'base', 'shininess', 'lightCount', 'lights'].forEach(
-        function(name) { TEZMO_WEBGL.locations[name] = gl.getUniformLocation(program, name); });
-      TEZMO_WEBGL.position = gl.getAttribLocation(program, 'position');
-      TEZMO_WEBGL.normal = gl.getAttribLocation(program, 'normal');
-      gl.enableVertexAttribArray(TEZMO_WEBGL.position);
-      gl.enableVertexAttribArray(TEZMO_WEBGL.normal);
+      TEZMO_WEBGL.locations = {};  // of each uniform and attribute, by name
+      TEZMO_WEBGL.layout.uniforms.forEach(function(u) { TEZMO_WEBGL.locations[u.name] = gl.getUniformLocation(program, u.name); });
+      TEZMO_WEBGL.layout.attributes.forEach(function(a) { TEZMO_WEBGL.locations[a.name] = gl.getAttribLocation(program, a.name); });
+      TEZMO_WEBGL.enableAttributes();
       TEZMO_WEBGL.uintIndices = !!gl.getExtension('OES_element_index_uint');
       TEZMO_WEBGL.arrays = gl.getExtension('OES_vertex_array_object');  // one call to bind a geometry
       TEZMO_WEBGL.geometries = {};  // a new context holds none of the old one's buffers
       TEZMO_WEBGL.views = null;
-      TEZMO_WEBGL.sent = { projection: new Float32Array(16).fill(NaN), lightCount: -1, depthTest: -1, clear: [] };
+      // What was last sent: the depth test, the clear colour, and each uniform, in the layout's
+      // order, with its location and how its GLSL type is sent.
+      TEZMO_WEBGL.sent = { depthTest: -1, clear: new Float32Array(4).fill(NaN), uniforms: TEZMO_WEBGL.layout.uniforms.map(function(u) {
+        return { values: new Float32Array(u.floats).fill(NaN), location: TEZMO_WEBGL.locations[u.name],
+                 send: TEZMO_WEBGL.send[u.glslType], floatsEach: u.floatsEach };
+      }) };
       TEZMO_WEBGL.lost = false;
       return '';
     },
-    same: function(a, b) {
-      if (a.length !== b.length) return false;
-      for (var i = 0; i < a.length; ++i) if (a[i] !== b[i]) return false;
-      return true;
+    // How many of the floats, from the first, reach the last one that differs: 0 when all agree.
+    changedLength: function(sent, now) {
+      for (var i = now.length; i > 0; --i) if (sent[i - 1] !== now[i - 1]) return i;
+      return 0;
     },
-    // Binds a geometry's buffers to the shader's attributes.
+    enableAttributes: function() {
+      TEZMO_WEBGL.layout.attributes.forEach(function(a) { TEZMO_WEBGL.gl.enableVertexAttribArray(TEZMO_WEBGL.locations[a.name]); });
+    },
+    // Binds a geometry's buffers to the shader's attributes, each vertex laid out as the layout's.
     bindGeometry: function(geometry) {
-      var gl = TEZMO_WEBGL.gl;
+      var gl = TEZMO_WEBGL.gl, stride = 4 * TEZMO_WEBGL.layout.floatsPerVertex;
       gl.bindBuffer(gl.ARRAY_BUFFER, geometry.vertices);
-      gl.vertexAttribPointer(TEZMO_WEBGL.position, 4, gl.FLOAT, false, 28, 0);
-      gl.vertexAttribPointer(TEZMO_WEBGL.normal, 3, gl.FLOAT, false, 28, 16);
+      TEZMO_WEBGL.layout.attributes.forEach(function(a) {
+        gl.vertexAttribPointer(TEZMO_WEBGL.locations[a.name], a.floats, gl.FLOAT, false, stride, 4 * a.offset);
+      });
       if (geometry.indexed) gl.bindBuffer(gl.ELEMENT_ARRAY_BUFFER, geometry.indices);
     },
 
@@ -130,23 +158,24 @@ var LibraryTezmoWebgl = {
   tezmoWebglClear: function(red, green, blue, alpha, colour, depth) {
     var gl = TEZMO_WEBGL.gl;
     if (!gl || TEZMO_WEBGL.lost) return;
-    var rgba = [red, green, blue, alpha];
-    if (!TEZMO_WEBGL.same(TEZMO_WEBGL.sent.clear, rgba)) {
+    var sent = TEZMO_WEBGL.sent.clear;  // the colour's channels are floats, as the layer's are
+    if (sent[0] !== red || sent[1] !== green || sent[2] !== blue || sent[3] !== alpha) {
       gl.clearColor(red, green, blue, alpha);
-      TEZMO_WEBGL.sent.clear = rgba;
+      sent.set([red, green, blue, alpha]);
     }
     gl.clear((colour ? gl.COLOR_BUFFER_BIT : 0) | (depth ? gl.DEPTH_BUFFER_BIT : 0));
   },
   tezmoWebglViewport: function(x, y, width, height) {
     if (TEZMO_WEBGL.gl && !TEZMO_WEBGL.lost) TEZMO_WEBGL.gl.viewport(x, y, width, height);
   },
-  // A geometry the geometry cache hands over once: 7 floats a vertex (x, y, z, w, then the
-  // normal), and the indices of its triangles. Without 32-bit indices in WebGL 1, a geometry of
-  // more vertices than 16 bits count is kept vertex by vertex of its triangles instead.
-  tezmoWebglGeometry: function(id, vertices, vertexCount, indices, indexCount, wideIndices) {
+  // A geometry the geometry cache uploads once: its vertices in the layout's vertex format, and
+  // the indices of its triangles. Without 32-bit indices in WebGL 1, a geometry of more vertices
+  // than 16 bits count is kept vertex by vertex of its triangles instead.
+  tezmoWebglUpload: function(id, vertices, vertexCount, indices, indexCount, wideIndices) {
     var gl = TEZMO_WEBGL.gl;
     if (!gl || TEZMO_WEBGL.lost) return;
-    var data = HEAPF32.subarray(vertices >> 2, (vertices >> 2) + vertexCount * 7);
+    var floats = TEZMO_WEBGL.layout.floatsPerVertex;
+    var data = HEAPF32.subarray(vertices >> 2, (vertices >> 2) + vertexCount * floats);
     var list = wideIndices ? HEAPU32.subarray(indices >> 2, (indices >> 2) + indexCount)
                            : HEAPU16.subarray(indices >> 1, (indices >> 1) + indexCount);
     var geometry = TEZMO_WEBGL.geometries[id] || { vertices: gl.createBuffer(), indices: gl.createBuffer(), array: null };
@@ -154,8 +183,8 @@ var LibraryTezmoWebgl = {
     geometry.type = wideIndices ? gl.UNSIGNED_INT : gl.UNSIGNED_SHORT;
     geometry.indexed = !wideIndices || TEZMO_WEBGL.uintIndices;
     if (!geometry.indexed) {
-      var expanded = new Float32Array(indexCount * 7);
-      for (var i = 0; i < indexCount; ++i) expanded.set(data.subarray(list[i] * 7, list[i] * 7 + 7), i * 7);
+      var expanded = new Float32Array(indexCount * floats);
+      for (var i = 0; i < indexCount; ++i) expanded.set(data.subarray(list[i] * floats, (list[i] + 1) * floats), i * floats);
       data = expanded;
     }
     gl.bindBuffer(gl.ARRAY_BUFFER, geometry.vertices);
@@ -163,8 +192,7 @@ var LibraryTezmoWebgl = {
     if (TEZMO_WEBGL.arrays) {
       geometry.array = geometry.array || TEZMO_WEBGL.arrays.createVertexArrayOES();
       TEZMO_WEBGL.arrays.bindVertexArrayOES(geometry.array);
-      gl.enableVertexAttribArray(TEZMO_WEBGL.position);
-      gl.enableVertexAttribArray(TEZMO_WEBGL.normal);
+      TEZMO_WEBGL.enableAttributes();
       TEZMO_WEBGL.bindGeometry(geometry);
     }
     if (geometry.indexed) {
@@ -174,7 +202,7 @@ var LibraryTezmoWebgl = {
     if (TEZMO_WEBGL.arrays) TEZMO_WEBGL.arrays.bindVertexArrayOES(null);
     TEZMO_WEBGL.geometries[id] = geometry;
   },
-  tezmoWebglForget: function(id) {
+  tezmoWebglDelete: function(id) {
     var geometry = TEZMO_WEBGL.geometries[id], gl = TEZMO_WEBGL.gl;
     if (!geometry) return;
     delete TEZMO_WEBGL.geometries[id];
@@ -184,39 +212,35 @@ var LibraryTezmoWebgl = {
       if (geometry.array) TEZMO_WEBGL.arrays.deleteVertexArrayOES(geometry.array);
     }
   },
-  // One geometry drawn with the uniforms of matrices, lights and material laid out in gl11.h.
+  // One resident geometry drawn with the uniforms of matrices, lights and material, laid out as
+  // shader_layout.h says.
   tezmoWebglDraw: function(id, uniforms, depthTest) {
     var gl = TEZMO_WEBGL.gl;
     if (!gl || TEZMO_WEBGL.lost) return 1;
     var geometry = TEZMO_WEBGL.geometries[id];
     if (!geometry) return 0;
-    var u = TEZMO_WEBGL.locations, at = uniforms >> 2, views = TEZMO_WEBGL.views, layout = TEZMO_WEBGL.layout;
+    var at = uniforms >> 2, views = TEZMO_WEBGL.views, sent = TEZMO_WEBGL.sent;
     if (!views || views.at !== at) {  // the layer keeps its uniforms in one place: views of it are made once
-      var view = function(name, floats) { return HEAPF32.subarray(at + layout[name], at + layout[name] + floats); };
-      views = TEZMO_WEBGL.views = { at: at, modelview: view('modelview', 16), projection: view('projection', 16),
-                              normalMatrix: view('normalMatrix', 9), base: view('base', 4) };
+      views = TEZMO_WEBGL.views = TEZMO_WEBGL.layout.uniforms.map(function(u) { return HEAPF32.subarray(at + u.offset, at + u.offset + u.floats); });
+      views.at = at;
     }
-    var lights = HEAPF32[at + layout.lightCount], sent = TEZMO_WEBGL.sent;
-    // What stays the same from draw to draw (the projection, the number of lights, the depth
-    // test) is sent when it changes; each WebGL call costs the main thread more than comparing.
+    // Each WebGL call costs the main thread more than comparing: what is as last sent (the
+    // projection, the number of lights, the depth test) is not sent again.
     if (sent.depthTest !== depthTest) {
       if (depthTest) gl.enable(gl.DEPTH_TEST); else gl.disable(gl.DEPTH_TEST);
       sent.depthTest = depthTest;
     }
-    if (!TEZMO_WEBGL.same(sent.projection, views.projection)) {
-      gl.uniformMatrix4fv(u.projection, false, views.projection);
-      sent.projection.set(views.projection);
+    // Of an array (the lights), the elements up to the last that changed: those past the lights
+    // in use stay as they were.
+    for (var i = 0; i < views.length; ++i) {
+      var u = sent.uniforms[i], view = views[i];
+      var changed = TEZMO_WEBGL.changedLength(u.values, view);
+      if (!changed) continue;
+      var elements = Math.ceil(changed / u.floatsEach) * u.floatsEach;
+      var part = elements === view.length ? view : view.subarray(0, elements);
+      u.send(gl, u.location, part);
+      u.values.set(part);
     }
-    if (sent.lightCount !== lights) {
-      gl.uniform1i(u.lightCount, lights);
-      sent.lightCount = lights;
-    }
-    gl.uniformMatrix4fv(u.modelview, false, views.modelview);
-    gl.uniformMatrix3fv(u.normalMatrix, false, views.normalMatrix);
-    gl.uniform4fv(u.base, views.base);
-    gl.uniform1f(u.shininess, HEAPF32[at + layout.shininess]);
-    if (lights)
-      gl.uniform4fv(u.lights, HEAPF32.subarray(at + layout.lights, at + layout.lights + layout.floatsPerLight * lights));
     if (geometry.array) TEZMO_WEBGL.arrays.bindVertexArrayOES(geometry.array);
     else TEZMO_WEBGL.bindGeometry(geometry);
     if (geometry.indexed) gl.drawElements(gl.TRIANGLES, geometry.count, geometry.type, 0);

@@ -1,6 +1,7 @@
 # TEZMO for the browser, built with emscripten: the program's own sources as they are, against
-# this folder's GLUT (glut.js and its libraries glut_*.js, include/GL/glut.h), its OpenGL 1.1
-# layer (gl11.cpp, with its geometry cache in geometry_cache.cpp) and GLU (glu.cpp), and
+# this folder's GLUT (glut.js and its libraries glut_*.js, glut.cpp, include/GL/glut.h), its
+# OpenGL 1.1 layer (gl11.cpp, with its geometry cache in geometry_cache.cpp and the shader's
+# layout in shader_layout.cpp) and GLU (glu.cpp), and
 # freeglut's own shape code from freeglut's upstream tarball (TEZMO_FREEGLUT_SOURCE).
 # GLUT::GLUT, OpenGL::GL and OpenGL::GLU stand for them, so the rest of the build is the same.
 set(TEZMO_FREEGLUT_SOURCE "" CACHE PATH "freeglut's source tree (freeglut-VERSION)")
@@ -20,8 +21,13 @@ add_library(tezmo_web_shapes STATIC ${shapes}/fg_geometry.c ${shapes}/fg_teapot.
             ${web}/freeglut/fg_shapes_support.c)
 target_include_directories(tezmo_web_shapes PRIVATE ${web}/freeglut ${TEZMO_FREEGLUT_SOURCE}/include)
 target_compile_options(tezmo_web_shapes PRIVATE -w)  # freeglut's code, as freeglut writes it
+# Its solids' entry points are renamed: glut.cpp's glutSolid* call them once for each arguments.
+target_compile_definitions(tezmo_web_shapes PRIVATE glutSolidTeapot=freeglutSolidTeapot
+                           glutSolidSphere=freeglutSolidSphere glutSolidTorus=freeglutSolidTorus)
 
-add_library(tezmo_web_gl STATIC ${web}/gl11.cpp ${web}/geometry_cache.cpp ${web}/glu.cpp)
+add_library(tezmo_web_gl STATIC ${web}/gl11.cpp ${web}/geometry_cache.cpp ${web}/shader_layout.cpp
+            ${web}/glu.cpp ${web}/glut.cpp)
+target_include_directories(tezmo_web_gl PRIVATE ${web}/include)
 
 add_library(OpenGL::GL INTERFACE IMPORTED)
 add_library(OpenGL::GLU INTERFACE IMPORTED)
@@ -37,7 +43,7 @@ target_link_options(GLUT::GLUT INTERFACE
     -sENVIRONMENT=web -sEXIT_RUNTIME=1 -sFILESYSTEM=0 -sDYNAMIC_EXECUTION=0
     -sINITIAL_MEMORY=16777216 -sALLOW_MEMORY_GROWTH=0 -sTOTAL_STACK=1048576
     -sINCOMING_MODULE_JS_API=canvas,print,printErr,onExit
-    -sEXPORTED_RUNTIME_METHODS=[] -sASSERTIONS=0 -sEXPORTED_FUNCTIONS=_main,_tezmoUniformLayout
+    -sEXPORTED_RUNTIME_METHODS=[] -sASSERTIONS=0 -sEXPORTED_FUNCTIONS=_main,_tezmoShaderLayout
     -sSINGLE_FILE=1 -sMALLOC=emmalloc)
 
 # The page's program is linked again whenever GLUT's libraries change, which the linker reads itself.

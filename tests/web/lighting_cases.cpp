@@ -1,8 +1,9 @@
 // The page's lighting, case by case, through the layer's own OpenGL calls and its vertex shader:
 // each case is one triangle in a cell of its own, lit as the case says, in a colour the test
 // has worked out by hand; above the cells, the clear colour. The cases come from the test, put
-// into the page as `tezmoCases`. The last key pressed, with the pointer's place, is kept in
-// `tezmoKey`.
+// into the page as `tezmoCases`. Each triangle is drawn by a list of indices of its own, of one
+// of the three widths in turn, so that a cell drawn with another's list shows it. The last key
+// pressed, with the pointer's place, is kept in `tezmoKey`.
 #include <GL/glut.h>
 #include <emscripten.h>
 
@@ -48,7 +49,7 @@ void withAlpha(const float rgb[3], float alpha, float out[4])
     out[3] = alpha;
 }
 
-void drawCase(const Case& c)
+void drawCase(int index, const Case& c)
 {
     // OpenGL's first material for both faces, then the case's for its face.
     const GLfloat ambient[4] = {0.2f, 0.2f, 0.2f, 1}, diffuse[4] = {0.8f, 0.8f, 0.8f, 1}, black[4] = {0, 0, 0, 1};
@@ -113,9 +114,28 @@ void drawCase(const Case& c)
         glNormalPointer(GL_FLOAT, 0, spreadNormals.data());
         glDrawElements(GL_TRIANGLES, 3, GL_UNSIGNED_INT, corners);
     } else {
-        glVertexPointer(3, GL_FLOAT, 0, vertices);
-        glNormalPointer(GL_FLOAT, 0, normals);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
+        // The corners as vertices 0, k and 4 of five, k from 1 to 3 by the case; the vertices
+        // between are copies of the first corner, so that a list of another case's draws a
+        // triangle of no area.
+        const int k = 1 + index % 3;
+        GLfloat slotPositions[15], slotNormals[15];
+        for (int slot = 0; slot < 5; ++slot) {
+            const int corner = slot == 4 ? 2 : slot == k ? 1 : 0;
+            for (int i = 0; i < 3; ++i) {
+                slotPositions[3 * slot + i] = vertices[3 * corner + i];
+                slotNormals[3 * slot + i] = normals[3 * corner + i];
+            }
+        }
+        glVertexPointer(3, GL_FLOAT, 0, slotPositions);
+        glNormalPointer(GL_FLOAT, 0, slotNormals);
+        const GLubyte bytes[3] = {0, static_cast<GLubyte>(k), 4};
+        const GLushort shorts[3] = {0, static_cast<GLushort>(k), 4};
+        const GLuint ints[3] = {0, static_cast<GLuint>(k), 4};
+        switch (index % 3) {
+        case 0: glDrawElements(GL_TRIANGLES, 3, GL_UNSIGNED_BYTE, bytes); break;
+        case 1: glDrawElements(GL_TRIANGLES, 3, GL_UNSIGNED_SHORT, shorts); break;
+        default: glDrawElements(GL_TRIANGLES, 3, GL_UNSIGNED_INT, ints); break;
+        }
     }
     glDisableClientState(GL_VERTEX_ARRAY);
     glDisableClientState(GL_NORMAL_ARRAY);
@@ -135,7 +155,7 @@ void drawCases()
         Case c;
         readCase(i, reinterpret_cast<float*>(&c), floatsPerCase);
         glViewport(i * cell, 0, cell, cell);
-        drawCase(c);
+        drawCase(i, c);
     }
     glutSwapBuffers();
 }

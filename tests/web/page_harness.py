@@ -112,6 +112,34 @@ STEPPING = """
 })();
 """ % READ_PICTURE
 
+# The page's clock in the test's hands: setTimeout's callbacks run when the test moves the clock
+# past their time, tezmoAdvance(ms), and not before, however long the test takes.
+CLOCK = """
+(() => {
+  let now = 0, last = 0;
+  const timers = new Map();
+  window.setTimeout = (callback, delay, ...values) => {
+    timers.set(++last, { at: now + Math.max(0, Number(delay) || 0), callback, values });
+    return last;
+  };
+  window.clearTimeout = id => timers.delete(id);
+  window.tezmoAdvance = ms => {
+    const end = now + ms;
+    for (;;) {
+      let first = null;
+      for (const [id, timer] of timers)
+        if (timer.at <= end && (first === null || timer.at < timers.get(first).at)) first = id;
+      if (first === null) break;
+      const timer = timers.get(first);
+      timers.delete(first);
+      now = timer.at;
+      timer.callback(...timer.values);
+    }
+    now = end;
+  };
+})();
+"""
+
 # In a page whose frames run freely: the picture read in a frame callback after the page's own,
 # before the frame is shown and cleared.
 NEXT_PICTURE = "return new Promise(done => requestAnimationFrame(() => done((%s)())));" % READ_PICTURE
@@ -350,10 +378,11 @@ class InEngine(unittest.TestCase):
 
 class Page(InEngine):
     """One browser for each test, the page loaded with its frames held back."""
+    preload = STEPPING  # the test's script before the page's own
 
     @classmethod
     def setUpClass(cls):
-        cls.server = serve(cls.settings.page, STEPPING)
+        cls.server = serve(cls.settings.page, cls.preload)
         cls.address = "http://127.0.0.1:%d/" % cls.server.server_address[1]
 
     @classmethod

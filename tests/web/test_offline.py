@@ -385,6 +385,36 @@ class ANewRelease(AsAnApp):
                     browser.quit()
 
 
+class TwoCopiesOnOneServer(AsAnApp):
+    """Two copies of the page installed from two folders of one origin, one inside the other's
+    folder: each keeps its own release, whole, and the other's stays."""
+
+    def test_each_draws_its_own_release_offline(self):
+        outer = make_release(self.settings.page, os.path.join(self.root, "release-outer"), "outer")
+        inner = make_release(self.settings.page, os.path.join(self.root, "release-inner"), "inner")
+        files = {self.address: digests(outer), self.address + "old/": digests(inner)}
+        os.symlink(inner, os.path.join(outer, "old"))
+        self.serve_release(outer)
+        browser = self.open_browser()
+        # The inner copy first, so that the outer one's worker comes to be active after it.
+        for address in reversed(list(files)):
+            browser.get(address)
+            self.assertTrue(self.started(browser), "the program did not start at " + address)
+            self.wait_for_the_worker(browser)
+            self.assertEqual(browser.execute_script(
+                "return navigator.serviceWorker.getRegistration().then(r => r.scope)"), address)
+        self.assertEqual(self.cached(browser), sorted((address + name, digest) for address, copy in files.items()
+                                                      for name, digest in copy.items()))
+        self.go_offline(browser)
+        for address, copy in files.items():
+            with self.subTest(address=address):
+                browser.get(address)
+                self.assertTrue(self.started(browser), "the program did not start offline")
+                self.assertEqual(self.served(browser, copy), copy)
+                self.assertGreater(page_harness.lit_share(browser), 0.01, "nothing drawn")
+        self.assert_console_empty(browser)
+
+
 class WithoutServiceWorkers(AsAnApp):
     """A browser that runs none for the page draws it as before, with nothing on the console."""
 

@@ -17,6 +17,7 @@ import collections
 import io
 import os
 import shutil
+import subprocess
 import sys
 import tempfile
 import time
@@ -33,7 +34,7 @@ from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.remote.command import Command
 
 import page_harness
-from page_harness import STEPPING, InEngine, Page, Picture, lit_share, program_started, wait_until
+from page_harness import CLOCK, STEPPING, InEngine, Page, Picture, lit_share, program_started, wait_until
 
 
 # Differences between SwiftShader's pictures and Mesa's: the same triangles, lit the same
@@ -703,23 +704,35 @@ class Touching:
 
 
 class OnATouchScreen(Touching, Page):
+    """Touch, with the page's clock in the test's hands (see page_harness.CLOCK): a long press is
+    half a second held still, as phones' own are, on the page's clock, whatever the machine's load."""
+    preload = STEPPING + CLOCK
+
     def setUp(self):
         self.needs("touch")
         super().setUp()
 
-    def test_long_press_opens_the_menu_and_a_tap_chooses(self):
+    def advance(self, ms):
+        self.browser.execute_script("tezmoAdvance(arguments[0])", ms)
+
+    def test_long_press_opens_the_menu_at_half_a_second_and_a_tap_chooses(self):
         self.enable_touch(1)
         self.step(1)
-        # A short tap does nothing.
+        # A press let go a moment short of half a second does nothing, then or later.
         self.touch("touchStart", (400, 300))
+        self.advance(499)
         self.touch("touchEnd")
-        time.sleep(0.7)  # longer than a long press: the short tap must not open it late
-        self.assertFalse(self.menu_open())
-        # Half a second held opens the menu, and not before; a tap on an entry chooses it.
+        self.advance(10000)
+        self.assertFalse(self.menu_open(), "a press of 499 ms opened the menu")
+        # Held still, or within a few pixels, the menu opens at half a second, not a moment
+        # before; lifting the finger leaves it open, and a tap on an entry chooses it.
         self.touch("touchStart", (400, 300))
-        time.sleep(0.3)  # less than a long press: its timer cannot have run out however busy the machine
-        self.assertFalse(self.menu_open(), "a press shorter than half a second opened the menu")
-        self.assertTrue(wait_until(self.menu_open, 2.0), "a long press opened no menu")
+        self.advance(250)
+        self.touch("touchMove", (403, 302))
+        self.advance(249)
+        self.assertFalse(self.menu_open(), "the menu opened after 499 ms")
+        self.advance(1)
+        self.assertTrue(self.menu_open(), "half a second held opened no menu")
         self.touch("touchEnd")
         self.assertTrue(self.menu_open())
         entry = self.browser.execute_script(
@@ -735,7 +748,8 @@ class OnATouchScreen(Touching, Page):
         self.enable_touch(2)
         self.step(1)
         self.touch("touchStart", (400, 300))
-        self.assertTrue(wait_until(self.menu_open, 2.0), "a long press opened no menu")
+        self.advance(500)
+        self.assertTrue(self.menu_open(), "a long press opened no menu")
         self.touch("touchEnd")
         self.assertTrue(self.menu_open(), "lifting the finger that opened it closed it")
         self.touch("touchStart", (100, 100))
@@ -757,8 +771,8 @@ class OnATouchScreen(Touching, Page):
                     self.needs("touch cancel")
                 for kind, points in events:
                     self.touch(kind, *points)
-                    time.sleep(0.05)
-                time.sleep(0.8)  # longer than a long press
+                    self.advance(40)
+                self.advance(10000)  # far longer than a long press
                 self.assertFalse(self.menu_open(), name + " opened the menu")
                 if events[-1][0] != "touchCancel":
                     self.touch("touchEnd")
@@ -833,6 +847,109 @@ class EndedAndStartedAgain(Touching, Page):
         self.assertTrue(browser.execute_script("return document.getElementById('restart').hidden"))
 
 
+MAKE_WORKER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "web", "offline", "make-worker")
+
+# What GLUT hands a program's keyboard routine: the ASCII character a key makes (GLUT's
+# glutKeyboardFunc), with the Latin-1 characters beyond it that X's keyboards make. The keys GLUT
+# hands to glutSpecialFunc instead (the function keys, the arrows, Page Up and Down, Home, End,
+# Insert) and a modifier pressed alone make no call of the keyboard routine. Each row: what is
+# pressed, and the characters the program receives.
+KEYS = [("a letter", "q", [113]), ("a capital, with Shift", "Q", [81]), ("a digit", "7", [55]),
+        *((what, text, [ord(c) for c in text]) for what, text in (  # ASCII's own codes
+            ("punctuation", ",./;'[]\\-=`"), ("punctuation with Shift", "<>?:\"{}|_+~!@#$%^&*()"))),
+        ("a Latin-1 letter", "é", [0xE9]),
+        ("space", Keys.SPACE, [32]), ("Enter", Keys.ENTER, [13]), ("Return", Keys.RETURN, [13]),
+        ("Tab", Keys.TAB, [9]), ("Backspace", Keys.BACKSPACE, [8]), ("Delete", Keys.DELETE, [127]),
+        ("the keypad's digits and signs", [Keys.NUMPAD0, Keys.NUMPAD9, Keys.ADD, Keys.SUBTRACT, Keys.MULTIPLY,
+                                           Keys.DIVIDE, Keys.DECIMAL], [48, 57, 43, 45, 42, 47, 46]),
+        ("the function keys", [getattr(Keys, "F%d" % n) for n in range(1, 13)], []),
+        ("the arrows", [Keys.LEFT, Keys.UP, Keys.RIGHT, Keys.DOWN], []),
+        ("Page Up, Page Down, Home, End, Insert", [Keys.PAGE_UP, Keys.PAGE_DOWN, Keys.HOME, Keys.END, Keys.INSERT], []),
+        ("Shift, Control and Alt alone", [Keys.SHIFT, Keys.CONTROL, Keys.ALT], []),
+        # Last, since it ends the program.
+        ("Escape", Keys.ESCAPE, [27])]
+
+
+class WhatAProgramReceives(InEngine):
+    """A program of the tests' own on the page's GLUT, in a copy of the page in its place
+    (tests/web/input_cases.cpp): each key as its keyboard routine receives it, and nothing at
+    all once it has ended."""
+
+    def open_program(self):
+        folder = os.path.join(tempfile.mkdtemp(prefix="tezmo-input-"), "page")
+        self.addCleanup(shutil.rmtree, os.path.dirname(folder))
+        shutil.copytree(self.settings.page, folder)
+        shutil.copy(os.path.join(self.settings.web_build, "tests", "web", "input_cases.js"),
+                    os.path.join(folder, "tezmo.js"))
+        subprocess.run([MAKE_WORKER, folder], check=True)
+        browser = self.open_browser()
+        browser.get(self.serve(folder, STEPPING))
+        self.assertTrue(program_started(browser), "the program did not start")
+        browser.execute_script("tezmoStep(2)")
+        self.assertEqual([kind for kind, *_ in self.calls(browser)], ["reshape"])
+        return browser
+
+    def calls(self, browser):
+        return browser.execute_script("return window.tezmoCalls || []")
+
+    def keys_received(self, browser, keys):
+        """The characters the keyboard routine receives while these keys are pressed, one after another."""
+        before = len(self.calls(browser))
+        ActionChains(browser).send_keys(*keys).perform()
+        return [call[1] for call in self.calls(browser)[before:]]
+
+    def test_each_key_as_glut_hands_it(self):
+        browser = self.open_program()
+        for what, keys, wanted in KEYS:
+            with self.subTest(what):
+                self.assertEqual(self.keys_received(browser, keys), wanted)
+        self.assert_quiet_console(browser)
+
+    def test_once_it_has_ended_no_input_reaches_it(self):
+        # The program calls exit(0) right after it keeps the call that ends it.
+        endings = {"by Escape": (lambda browser: ActionChains(browser).send_keys(Keys.ESCAPE).perform(), ["key", 27]),
+                   "by the menu's entry": (self.choose_end, ["menu", 3])}
+        for ending, (end, last) in endings.items():
+            with self.subTest(ending):
+                browser = self.open_program()
+                end(browser)
+                self.assertEqual(self.calls(browser)[-1][:2], last)
+                calls, frames = self.calls(browser), browser.execute_script("return tezmoFrames")
+                browser.execute_script(
+                    "window.tezmoMenuOpened = false;"
+                    "new MutationObserver(() => tezmoMenuOpened = tezmoMenuOpened || !document.getElementById('menu')"
+                    ".hidden).observe(document.getElementById('menu'), { attributes: true });")
+                # Keys, the menu's keys, the right and middle buttons where the picture was, a
+                # long press there, and a new size of the view. Enter and space are left out:
+                # they may be a control of the page's own after the end.
+                ActionChains(browser).send_keys("a", Keys.ESCAPE, Keys.ARROW_DOWN, "q").perform()
+                ActionChains(browser).key_down(Keys.SHIFT).send_keys(Keys.F10).key_up(Keys.SHIFT).perform()
+                for button in (MouseButton.RIGHT, MouseButton.MIDDLE):
+                    actions = ActionBuilder(browser)
+                    actions.pointer_action.move_to_location(200, 150)
+                    actions.pointer_action.click(button=button)
+                    actions.perform()
+                if self.can("touch") and self.settings.engine == "chromium":
+                    browser.execute_cdp_cmd("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 1})
+                    browser.execute_cdp_cmd("Input.dispatchTouchEvent",
+                                            {"type": "touchStart", "touchPoints": [{"x": 200, "y": 150}]})
+                    time.sleep(0.7)  # longer than a long press
+                    browser.execute_cdp_cmd("Input.dispatchTouchEvent", {"type": "touchEnd", "touchPoints": []})
+                page_harness.set_view(self.settings.engine, browser, 700, 500)
+                self.assertTrue(wait_until(lambda: browser.execute_script("return innerWidth") == 700))
+                browser.execute_script("tezmoStep(5)")
+                self.assertEqual(self.calls(browser), calls, "a routine of the program's ran after its end")
+                self.assertEqual(browser.execute_script("return tezmoFrames"), frames, "a frame was drawn after the end")
+                self.assertFalse(browser.execute_script("return tezmoMenuOpened"), "the menu opened after the end")
+                self.assert_quiet_console(browser)
+
+    def choose_end(self, browser):
+        canvas = browser.find_element(By.ID, "canvas")
+        ActionChains(browser).move_to_element(canvas).context_click().perform()
+        entry = browser.find_elements(By.CSS_SELECTOR, "#menu > div")[2]
+        ActionChains(browser).move_to_element(entry).click().perform()
+
+
 def lighting_case(normal=(0, 0, 1), scale=(1, 1, 1), light=(0, 0, 1, 0), light_ambient=(0, 0, 0),
                   light_diffuse=(1, 1, 1), light_specular=(1, 1, 1), ambient=(0, 0, 0), diffuse=(0, 0, 0, 1),
                   specular=(0, 0, 0), emission=(0, 0, 0), shininess=0, face="front", lighting=True,
@@ -893,6 +1010,27 @@ LIGHTING_CASES = [
      (0.6, 0.6, 0.3)),
     ("the second case's triangle, its corners 70,000 vertices apart: 32-bit indices or their fallback",
      lighting_case(light=(0, ROOT3, 1, 0), diffuse=(0.8, 0.6, 0.4, 1), spread=True), (0.4, 0.3, 0.2)),
+    # Each term on its own, in colours that tell the channels apart.
+    ("the scene's ambient alone: 0.2 x (0.5, 0.25, 1)",
+     lighting_case(light_diffuse=(0, 0, 0), light_specular=(0, 0, 0), ambient=(0.5, 0.25, 1)), (0.1, 0.05, 0.2)),
+    ("the light's ambient, coloured, on the scene's: (0.2 + (0.5, 1, 0.25)) x (0.4, 0.4, 0.8)",
+     lighting_case(light_ambient=(0.5, 1, 0.25), light_diffuse=(0, 0, 0), light_specular=(0, 0, 0),
+                   ambient=(0.4, 0.4, 0.8)), (0.28, 0.48, 0.36)),
+    ("diffuse alone, square on: the light's (1, 0.5, 0.25) x the material's (0.4, 0.8, 0.8)",
+     lighting_case(light_diffuse=(1, 0.5, 0.25), diffuse=(0.4, 0.8, 0.8, 1)), (0.4, 0.4, 0.2)),
+    ("specular alone: (cos 30)^2 = 0.75 of the light's (0.5, 1, 1) x the material's (0.8, 0.4, 0.8)",
+     lighting_case(light=(0, ROOT3, 1, 0), light_specular=(0.5, 1, 1), specular=(0.8, 0.4, 0.8), shininess=2),
+     (0.3, 0.3, 0.6)),
+    ("specular alone, a shininess of 4: (cos 30)^4 = 0.5625 of 0.8",
+     lighting_case(light=(0, ROOT3, 1, 0), specular=(0.8, 0.8, 0.8), shininess=4), (0.45, 0.45, 0.45)),
+    ("emission alone", lighting_case(light_diffuse=(0, 0, 0), light_specular=(0, 0, 0), emission=(0.1, 0.3, 0.5)),
+     (0.1, 0.3, 0.5)),
+    ("the second light alone, the first dark: n.L = 1/2 of (0.5, 0.25, 1) on 0.8",
+     lighting_case(light_diffuse=(0, 0, 0), light_specular=(0, 0, 0), diffuse=(0.8, 0.8, 0.8, 1),
+                   second_light=(0, ROOT3, 1, 0), second_diffuse=(0.5, 0.25, 1)), (0.2, 0.1, 0.4)),
+    ("the second light alone and positional, 4 above the middle: n.L = 4/5 of (0.5, 1, 0.25)",
+     lighting_case(light_diffuse=(0, 0, 0), light_specular=(0, 0, 0), diffuse=(1, 1, 1, 1),
+                   second_light=(0, 0, 4, 1), second_diffuse=(0.5, 1, 0.25)), (0.4, 0.8, 0.2)),
 ]
 # Pixels each way, as lighting_cases.cpp draws them, in a row along the window's bottom edge (its
 # viewports count from there), below a row of the clear colour. The window is the view.
@@ -928,20 +1066,23 @@ class TheLightingIsOpenGLs(InEngine):
         return browser
 
     def test_every_case_has_the_colour_worked_by_hand(self):
+        # The first frame uploads each cell's geometry right before it draws it; the second draws
+        # them all from what WebGL holds.
         for extensions, preload in (("with WebGL's extensions", ""), ("without them", WITHOUT_EXTENSIONS)):
             browser = self.open_cases(preload)
-            width, height, text = browser.execute_script("tezmoStep(1); return tezmoPicture();")
-            picture = Picture.from_webgl(width, height, text)
-            bottom = picture.height  # rows from the top
-            cells = [(what, index * CELL + CELL // 2, bottom - CELL // 2, expected)
-                     for index, (what, _, expected) in enumerate(LIGHTING_CASES)]
-            above = [("the clear colour above the cells", CELL // 2, bottom - CELL - CELL // 2, CLEAR_COLOUR)]
-            for what, x, y, expected in above + cells:
-                with self.subTest(what, extensions=extensions):
-                    seen = picture.pixel(x, y)
-                    wanted = tuple(round(255 * value) for value in expected)
-                    self.assertTrue(all(abs(a - b) <= LEVELS for a, b in zip(seen, wanted)),
-                                    "%s: %s, not %s" % (what, seen, wanted))
+            for frame in (1, 2):
+                width, height, text = browser.execute_script("tezmoStep(1); return tezmoPicture();")
+                picture = Picture.from_webgl(width, height, text)
+                bottom = picture.height  # rows from the top
+                cells = [(what, index * CELL + CELL // 2, bottom - CELL // 2, expected)
+                         for index, (what, _, expected) in enumerate(LIGHTING_CASES)]
+                above = [("the clear colour above the cells", CELL // 2, bottom - CELL - CELL // 2, CLEAR_COLOUR)]
+                for what, x, y, expected in above + cells:
+                    with self.subTest(what, extensions=extensions, frame=frame):
+                        seen = picture.pixel(x, y)
+                        wanted = tuple(round(255 * value) for value in expected)
+                        self.assertTrue(all(abs(a - b) <= LEVELS for a, b in zip(seen, wanted)),
+                                        "%s: %s, not %s" % (what, seen, wanted))
             self.assert_quiet_console(browser)
 
     def test_the_pointer_is_in_the_windows_pixels(self):

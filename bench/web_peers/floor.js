@@ -1,6 +1,7 @@
-// The benchmark's least page: the vertices, corners and shader TEZMO's page hands WebGL, taken
-// from it by the benchmark (capture.json), drawn from static buffers with the uniforms of TEZMO's
-// second frame, each model-view turned a degree more every frame. Each geometry's bindings are in
+// The benchmark's floor: TEZMO's scene as a hand-written WebGL page draws it, the vertices, indices
+// and shader TEZMO's page uploads, taken from it by the benchmark (capture.json), in static
+// buffers, three indexed draws with the uniforms of TEZMO's second frame, each model-view turned
+// a degree more every frame. Each geometry's bindings are in
 // a vertex array object, and what no draw changes (the projection, the number of lights, the
 // depth test, the clear colour) is set once: no page draws the same triangles with the same
 // shader for less main-thread time.
@@ -21,7 +22,7 @@ fetch('capture.json').then(response => response.json()).then(capture => {
   gl.useProgram(program);
   const position = gl.getAttribLocation(program, 'position'), normal = gl.getAttribLocation(program, 'normal');
   const uniform = {};
-  for (const name of ['modelview', 'projection', 'normalMatrix', 'base', 'shininess', 'lightCount', 'lights'])
+  for (const name of ['modelview', 'projection', 'normalMatrix', 'sceneColour', 'shininess', 'lightCount', 'lights'])
     uniform[name] = gl.getUniformLocation(program, name);
   const draws = capture.draws.map(draw => {
     const array = arrays.createVertexArrayOES();
@@ -34,12 +35,12 @@ fetch('capture.json').then(response => response.json()).then(capture => {
     gl.vertexAttribPointer(normal, 3, gl.FLOAT, false, 28, 16);
     gl.bindBuffer(gl.ELEMENT_ARRAY_BUFFER, gl.createBuffer());
     gl.bufferData(gl.ELEMENT_ARRAY_BUFFER,
-                  draw.type === gl.UNSIGNED_INT ? new Uint32Array(draw.corners) : new Uint16Array(draw.corners),
+                  draw.type === gl.UNSIGNED_INT ? new Uint32Array(draw.indices) : new Uint16Array(draw.indices),
                   gl.STATIC_DRAW);
     arrays.bindVertexArrayOES(null);
     const u = draw.uniforms;
     return { array, count: draw.count, type: draw.type, modelview: new Float32Array(u.modelview),
-             normalMatrix: new Float32Array(u.normalMatrix), base: new Float32Array(u.base),
+             normalMatrix: new Float32Array(u.normalMatrix), sceneColour: new Float32Array(u.sceneColour),
              shininess: u.shininess, lightCount: u.lightCount, lights: new Float32Array(u.lights) };
   });
   const first = capture.draws[0].uniforms;
@@ -64,7 +65,7 @@ fetch('capture.json').then(response => response.json()).then(capture => {
       }
       gl.uniformMatrix4fv(uniform.modelview, false, turned);
       gl.uniformMatrix3fv(uniform.normalMatrix, false, draw.normalMatrix);
-      gl.uniform4fv(uniform.base, draw.base);
+      gl.uniform4fv(uniform.sceneColour, draw.sceneColour);
       gl.uniform1f(uniform.shininess, draw.shininess);
       if (draw.lightCount) gl.uniform4fv(uniform.lights, draw.lights);
       arrays.bindVertexArrayOES(draw.array);
