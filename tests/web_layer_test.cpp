@@ -829,7 +829,7 @@ TEST_F(LayerTest, ASparseStripAndABatchThatMatchesForAWhileThenDiffers)
 }
 
 // A geometry of a strip of n vertices with normals keeps, for comparison, 3 floats of position
-// and 3 of normal a vertex and 3 corners of 4 bytes each of its n - 2 triangles: 36 n - 24
+// and 3 of normal a vertex and 3 indices of 4 bytes each of its n - 2 triangles: 36 n - 24
 // bytes, against the cache's budget of 4 MiB.
 constexpr std::size_t budget = 4u << 20;
 std::size_t bytes(std::size_t n)
