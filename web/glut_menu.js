@@ -86,11 +86,11 @@ mergeInto(LibraryManager.library, {
       entries[next].focus();
     },
     highlighted: function() {
-      return TEZMO_MENU.open ? TEZMO_MENU.element.querySelector('.lit') : null;
+      return TEZMO_MENU.open ? TEZMO_MENU.element.querySelector('.highlighted') : null;
     },
     highlight: function(entry) {
       var entries = TEZMO_MENU.element.children;
-      for (var i = 0; i < entries.length; ++i) entries[i].classList.toggle('lit', entries[i] === entry);
+      for (var i = 0; i < entries.length; ++i) entries[i].classList.toggle('highlighted', entries[i] === entry);
     },
     entryAt: function(x, y) {
       var hit = document.elementFromPoint(x, y);

@@ -338,10 +338,10 @@ class ThePageBehavesAsTheWindow(Page):
         self.assertFalse(self.menu_open())
         self.assertFalse(self.step(1).middle_is_lit())
 
-    def lit_entry(self):
+    def highlighted_entry(self):
         return self.browser.execute_script(
-            "const lit = document.querySelector('#menu > div.lit');"
-            "return lit && lit === document.activeElement ? lit.textContent : null")
+            "const entry = document.querySelector('#menu > div.highlighted');"
+            "return entry && entry === document.activeElement ? entry.textContent : null")
 
     def press_context_menu_key(self):
         """The context-menu key where the driver has one, Shift+F10 where it has not."""
@@ -357,9 +357,9 @@ class ThePageBehavesAsTheWindow(Page):
         # Shift+F10, Down, Enter: the second entry.
         ActionChains(self.browser).key_down(Keys.SHIFT).send_keys(Keys.F10).key_up(Keys.SHIFT).perform()
         self.assertTrue(self.menu_open(), "Shift+F10 opened no menu")
-        self.assertEqual(self.lit_entry(), "Pohyb těles")
+        self.assertEqual(self.highlighted_entry(), "Pohyb těles")
         ActionChains(self.browser).send_keys(Keys.ARROW_DOWN).perform()
-        self.assertEqual(self.lit_entry(), "Sleduj torus")
+        self.assertEqual(self.highlighted_entry(), "Sleduj torus")
         ActionChains(self.browser).send_keys(Keys.ENTER).perform()
         self.assertFalse(self.menu_open())
         self.assertTrue(self.step(1).middle_is_lit(), "Enter did not choose the follow camera")
@@ -368,7 +368,7 @@ class ThePageBehavesAsTheWindow(Page):
         self.assertTrue(self.menu_open(), "the context-menu key opened no menu")
         for expected in ("Exit", "Sleduj torus", "Pohyb těles"):
             ActionChains(self.browser).send_keys(Keys.ARROW_UP).perform()
-            self.assertEqual(self.lit_entry(), expected)
+            self.assertEqual(self.highlighted_entry(), expected)
         ActionChains(self.browser).send_keys(Keys.ENTER).perform()
         self.assertFalse(self.step(1).middle_is_lit(), "the overview did not come back")
         # Escape, with the menu open too, ends TEZMO.
@@ -636,11 +636,12 @@ class TheMenuCanBeSeen(Page):
             with self.subTest(forced_colours=forced, scheme=scheme):
                 self.emulate(forced, scheme)
                 ActionChains(self.browser).key_down(Keys.SHIFT).send_keys(Keys.F10).key_up(Keys.SHIFT).perform()
-                for lit in (0, 1, 2):
+                for highlighted in (0, 1, 2):
                     seen = self.entries_seen()
                     backgrounds = [background for background, _ in seen]
-                    others = [colour for index, colour in enumerate(backgrounds) if index != lit]
-                    self.assertNotIn(backgrounds[lit], others, "entry %d lit: %s" % (lit, backgrounds))
+                    others = [colour for index, colour in enumerate(backgrounds) if index != highlighted]
+                    self.assertNotIn(backgrounds[highlighted], others,
+                                     "entry %d highlighted: %s" % (highlighted, backgrounds))
                     for index, (_, ratio) in enumerate(seen):
                         self.assertGreaterEqual(ratio, 4.5, "entry %d's label against its background" % index)
                     ActionChains(self.browser).send_keys(Keys.ARROW_DOWN).perform()
