@@ -210,13 +210,7 @@ TEST_F(WineWindow, OpensTitledWithItsFrameAtTheCornerAndEndsOnEscapeSayingNothin
     const Geometry frame = geometryOf(session.window);
     EXPECT_EQ(frame.x, 0);
     EXPECT_EQ(frame.y, 0);
-    Window root = 0, parent = 0;
-    Window* children = nullptr;
-    unsigned int count = 0;
-    ASSERT_TRUE(XQueryTree(xDisplay(), session.window, &root, &parent, &children, &count));
-    const std::vector<Window> inside(children, children + count);
-    if (children)
-        XFree(children);
+    const std::vector<Window> inside = childrenOf(session.window);
     ASSERT_EQ(inside.size(), 1u) << "not one client area inside the frame";
     const Geometry client = geometryOf(inside[0]);
     EXPECT_EQ(client.width, 800);
