@@ -576,7 +576,7 @@ TEST_F(LayerTest, ClearAndViewportGoToWebglAsGivenAfterTheDrawsBeforeThem)
     glViewport(0, 0, 1, 1);
     glDisableClientState(GL_VERTEX_ARRAY);
     glutSwapBuffers();
-    EXPECT_EQ(webgl.calls, (std::vector<const char*>{"draw", "clear", "draw", "viewport"}));
+    EXPECT_EQ(webgl.calls, (std::vector<std::string>{"draw", "clear", "draw", "viewport"}));
 }
 
 TEST_F(LayerTest, TurningACapabilityOffTakesItsPartAway)

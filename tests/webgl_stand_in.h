@@ -8,6 +8,7 @@
 
 #include <array>
 #include <map>
+#include <string>
 #include <vector>
 
 struct Upload {
@@ -29,7 +30,7 @@ struct Clear {
 };
 
 struct WebglRecord {
-    std::vector<const char*> calls;  // "clear", "viewport", "draw", in the order made
+    std::vector<std::string> calls;  // "clear", "viewport", "draw", in the order made
     std::vector<Clear> clears;
     std::vector<std::array<int, 4>> viewports;
     std::vector<Upload> uploads;
