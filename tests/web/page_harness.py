@@ -251,10 +251,19 @@ class QuietHandler(http.server.SimpleHTTPRequestHandler):
         self.wfile.write(body)
 
 
+class QuietServer(socketserver.ThreadingTCPServer):
+    """A browser that leaves a page, or loads it again, may close a connection in the middle of
+    an answer: that is no fault of the page's, and goes unreported."""
+    daemon_threads = True
+
+    def handle_error(self, request, client_address):
+        if not isinstance(sys.exc_info()[1], ConnectionError):
+            super().handle_error(request, client_address)
+
+
 def serve(folder, preload="", handler_class=QuietHandler):
     handler = functools.partial(type("Handler", (handler_class,), {"preload": preload}), directory=folder)
-    server = socketserver.ThreadingTCPServer(("127.0.0.1", 0), handler)
-    server.daemon_threads = True
+    server = QuietServer(("127.0.0.1", 0), handler)
     threading.Thread(target=server.serve_forever, daemon=True).start()
     return server
 
