@@ -19,6 +19,7 @@ import json
 import os
 import shutil
 import statistics
+import subprocess
 import sys
 import tempfile
 import time
@@ -27,6 +28,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 import page_harness  # noqa: E402  (the browser, as the tests start it)
 
 PEERS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "web_peers")
+ASSEMBLE_PAGE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "web", "assemble-page")
 
 TIMING = """
 (() => {
@@ -90,6 +92,7 @@ ROUNDS = 3          # of each page at each rate, taken in turn
 WARM_UP = 1.0       # s of frames left out after loading
 SECONDS = 3.0       # s of frames measured
 LOADS = 5           # fresh browsers for the first frame
+VIEW = (800, 600)   # CSS pixels: TEZMO's page fills the view, which is the size the peers draw
 WEBGL_CALLS = {"bindBuffer", "bindVertexArrayOES", "bufferData", "clear", "clearColor", "drawElements", "drawArrays",
                "enable", "disable", "uniform1f", "uniform1i", "uniform4fv", "uniformMatrix3fv", "uniformMatrix4fv",
                "vertexAttribPointer", "viewport"}
@@ -97,13 +100,12 @@ WEBGL_CALLS = {"bindBuffer", "bindVertexArrayOES", "bufferData", "clear", "clear
 # Targets: TEZMO ahead of three.js at every rate, and within 1.2 times the floor's time where the
 # CPU is a phone's (4 and 6 times slower); at 6 times slower, the 95th percentile under 4 ms,
 # which holds a 120 Hz display's 8.3 ms frame with room; the first frame no later than the page's
-# 0.6 s before its geometry went to the GPU; the page within 256 KiB.
+# 0.6 s before its geometry went to the GPU; the page's size is web/assemble-page's to count and check.
 TARGET_THREE = 1.0
 TARGET_FLOOR = 1.2
 FLOOR_RATES = (4, 6)
 TARGET_P95_AT_6 = 4.0
 TARGET_FIRST = 600
-PAGE_LIMIT = 262144
 
 
 class IsolatedHandler(page_harness.QuietHandler):
@@ -132,8 +134,14 @@ def lay_out(page, three, root):
                 os.path.join(root, "three", "TeapotGeometry.js"))
 
 
-def capture(address, root):
+def browser_at_view():
     browser = page_harness.chromium()
+    page_harness.set_view("chromium", browser, *VIEW)
+    return browser
+
+
+def capture(address, root):
+    browser = browser_at_view()
     try:
         browser.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": CAPTURE})
         browser.get(address + "tezmo/")
@@ -213,7 +221,7 @@ def main():
                  "three.js": address + "three/three.html"}
         busy = {(name, rate): [] for name in pages for rate in RATES}
         rates = {name: [] for name in pages}
-        browser = page_harness.chromium()
+        browser = browser_at_view()
         try:
             browser.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": TIMING})
             order = list(pages)
@@ -228,7 +236,7 @@ def main():
             first, fetched = [], []
             plain = page_harness.serve(root)
             for _ in range(LOADS):
-                fresh = page_harness.chromium()
+                fresh = browser_at_view()
                 try:
                     fresh.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": TIMING})
                     fresh.get("http://127.0.0.1:%d/tezmo/" % plain.server_address[1])
@@ -277,19 +285,20 @@ def report(busy, rates, first, fetched, draws, triangles, page, explain):
     print("  frames/s as it is: " + ", ".join("%s %.0f" % (name, statistics.median(rates[name])) for name in names))
     print("  TEZMO's first frame, ms after loading began: %.0f (%.0f .. %.0f over %d fresh browsers); tezmo.js "
           "(the program, its WebAssembly inside) arrived at %.0f" % (statistics.median(first), min(first), max(first), len(first), statistics.median(fetched)))
-    size = sum(os.path.getsize(os.path.join(page, name)) for name in os.listdir(page))
-    print("  the page: %d files, %d bytes (at most %d)" % (len(os.listdir(page)), size, PAGE_LIMIT))
+    counted = subprocess.run([ASSEMBLE_PAGE, "--count", page], capture_output=True, text=True)
+    if not counted.returncode:
+        print("  the page's folder: " + counted.stdout.strip().split(": ", 1)[1])
     if statistics.median(first) > TARGET_FIRST:
         missed.append((None, "first frame later than %d ms: %.0f ms until tezmo.js arrived, %.0f ms more to compile "
                        "it, start the program and draw" % (TARGET_FIRST, statistics.median(fetched),
                                                            statistics.median(first) - statistics.median(fetched))))
-    if size > PAGE_LIMIT:
-        missed.append((None, "the page is larger than %d bytes" % PAGE_LIMIT))
+    if counted.returncode:
+        missed.append((None, counted.stderr.strip().split(": ", 1)[1]))
     if not missed:
         print("  within the targets: ahead of three.js at every speed, within %.1f times the floor at %s, the "
-              "95th percentile under %.0f ms at 6 x slower, the first frame within %d ms, the page within %d bytes"
+              "95th percentile under %.0f ms at 6 x slower, the first frame within %d ms, the page within its limits"
               % (TARGET_FLOOR, " and ".join("%d x slower" % rate for rate in FLOOR_RATES), TARGET_P95_AT_6,
-                 TARGET_FIRST, PAGE_LIMIT))
+                 TARGET_FIRST))
     for rate, what in missed:
         print("  missed: " + what)
         if rate:

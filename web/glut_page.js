@@ -11,6 +11,9 @@ mergeInto(LibraryManager.library, {
     canvas: null,
     width: 0, height: 0,  // the drawing buffer, device pixels: the window's size as GLUT gives it
     ratio: 1,             // device pixels a CSS pixel, as the buffer was sized for
+    stopWatchingRatio: null,
+    framesToRatioCheck: 0,
+    ratioCheckFrames: 30,  // frames between looks at the ratio where no change is told: 0.5 s at 60 Hz
     ended: false, needsReshape: true, frameRequest: 0,
     lostTimer: 0,
     whenEnded: [],        // what others on the page undo when the program ends (an open menu)
@@ -97,6 +100,18 @@ mergeInto(LibraryManager.library, {
         canvas.height = TEZMO.height = height;
         TEZMO.needsReshape = true;
       }
+      TEZMO.watchRatio(ratio);
+    },
+    // Moved to a screen of another scale, or zoomed: a new ratio alone comes with no resize
+    // event, but it changes whether the view matches its present resolution, which the browser
+    // tells a listener of that query, once; so each lay-out listens anew for its own ratio.
+    // Not every browser tells (Chromium's own emulation of another screen does not), so the
+    // frames look at the ratio now and then as well.
+    watchRatio: function(ratio) {
+      if (TEZMO.stopWatchingRatio) TEZMO.stopWatchingRatio();
+      var query = window.matchMedia('(resolution: ' + ratio + 'dppx)');
+      query.addEventListener('change', TEZMO.layOut);
+      TEZMO.stopWatchingRatio = function() { query.removeEventListener('change', TEZMO.layOut); };
     },
 
     run: function() {
@@ -108,9 +123,10 @@ mergeInto(LibraryManager.library, {
       if (TEZMO.ended) return;
       TEZMO.frameRequest = requestAnimationFrame(TEZMO.frame);
       if (TEZMO_WEBGL.lost) return;
-      // Moved to a screen of another scale, or zoomed: browsers differ in the events, if any,
-      // that come with a new ratio alone, so each frame looks.
-      if ((window.devicePixelRatio || 1) !== TEZMO.ratio) TEZMO.layOut();
+      if (--TEZMO.framesToRatioCheck <= 0) {
+        TEZMO.framesToRatioCheck = TEZMO.ratioCheckFrames;
+        if ((window.devicePixelRatio || 1) !== TEZMO.ratio) TEZMO.layOut();
+      }
       if (TEZMO.needsReshape) {
         TEZMO.needsReshape = false;
         if (TEZMO.reshape) TEZMO.call(function() { {{{ makeDynCall('vii', 'TEZMO.reshape') }}}(TEZMO.width, TEZMO.height); });

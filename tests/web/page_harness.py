@@ -60,12 +60,13 @@ class Settings:
 # key" (a key W3C WebDriver has no code for), "no webgl" (a browser started without WebGL),
 # "phone" (a mobile viewport that turns, as the DevTools protocol's device metrics make it),
 # "forced colours" (high contrast), "accessibility tree" (the tree a screen reader reads),
-# "no scripts" (a page loaded with JavaScript off) and "keys press buttons" (Enter and the space
-# bar on a focused button click it, as a person's keys do).
+# "no scripts" (a page loaded with JavaScript off), "keys press buttons" (Enter and the space
+# bar on a focused button click it, as a person's keys do) and "ratio told" (an emulated pixel
+# ratio reaches the page as a real one does, with a change of the media queries of resolution).
 ABLE = {
     "chromium": {"console", "pixel ratio", "touch", "touch cancel", "context-menu key", "no webgl", "phone",
                  "forced colours", "accessibility tree", "no scripts", "keys press buttons"},
-    "firefox": {"console", "pixel ratio", "touch", "no webgl"},
+    "firefox": {"console", "pixel ratio", "ratio told", "touch", "no webgl"},
     "webkit": {"no webgl", "keys press buttons"},
 }
 UNABLE = {
@@ -78,6 +79,7 @@ UNABLE = {
     "forced colours": "only Chromium's DevTools protocol turns forced colours on for a page",
     "accessibility tree": "only Chromium's DevTools protocol gives the accessibility tree",
     "no scripts": "only Chromium's DevTools protocol turns a page's scripts off",
+    "ratio told": "the DevTools protocol's emulated pixel ratio changes no media query's listeners",
     "keys press buttons": "Firefox's WebDriver BiDi key actions reach the page as trusted key events, but a "
                           "focused button takes no click from Enter or the space bar (a plain page's neither)",
 }

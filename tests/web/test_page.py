@@ -443,15 +443,24 @@ class ThePageBehavesAsTheWindow(Page):
     def test_a_new_pixel_ratio_alone_gives_a_sharp_drawing_buffer(self):
         # As when the window moves to a screen of another scale: only the ratio changes, and the
         # DevTools protocol's emulation of that sends no event at all.
+        # Twice, since the page must notice the second as it did the first. Where the browser
+        # tells of it, the buffer follows before the next frame; elsewhere the frames of a moment
+        # find it, as a person moving a window waits for it.
         self.needs("pixel ratio")
-        for scale in (1, 2):
-            self.set_view(1000, 800, scale)
-            if scale == 1:
-                self.assertTrue(wait_until(lambda: self.step(1).width == 1000))
-                time.sleep(0.5)  # any event of the first override has come by now
-        picture = self.step(1)
-        self.assertEqual((picture.width, picture.height), (2000, 1600))
-        self.assertGreater(picture.lit_share(), 0.01)
+        self.set_view(1000, 800, 1)
+        self.assertTrue(wait_until(lambda: self.step(1).width == 1000))
+        time.sleep(0.5)  # any event of the first override has come by now
+        frames = 0 if self.can("ratio told") else 1
+        for scale, size in ((2, (2000, 1600)), (1.5, (1500, 1200))):
+            with self.subTest(scale=scale):
+                self.set_view(1000, 800, scale)
+                self.assertTrue(wait_until(lambda: self.browser.execute_script(
+                    "tezmoStep(arguments[0]); const c = document.getElementById('canvas'); return [c.width, c.height]",
+                    frames) == list(size)), "the buffer stayed %s" % self.browser.execute_script(
+                    "const c = document.getElementById('canvas'); return [c.width, c.height]"))
+                picture = self.step(1)
+                self.assertEqual((picture.width, picture.height), size)
+                self.assertGreater(picture.lit_share(), 0.01)
 
     def test_the_menu_opens_within_the_view_near_its_edges(self):
         self.set_view(800, 600)
