@@ -168,17 +168,23 @@ def measure(browser, url, rate):
     return times, len(times) / SECONDS
 
 
-def where_time_goes(browser, url, rate):
-    """Shares of the samples taken inside TEZMO's frame callback (glut.js's frame): WebAssembly (the
-    program, freeglut's shapes and the layer), WebGL's calls, and the JavaScript between them."""
+def sampled_profile(browser, url, rate, seconds=SECONDS):
+    """DevTools' profile of the page at url, the CPU slowed `rate` times: its main thread sampled
+    every 50 microseconds for `seconds`, after WARM_UP."""
     browser.execute_cdp_cmd("Emulation.setCPUThrottlingRate", {"rate": rate})
     browser.get(url)
     time.sleep(WARM_UP)
     browser.execute_cdp_cmd("Profiler.enable", {})
     browser.execute_cdp_cmd("Profiler.setSamplingInterval", {"interval": 50})
     browser.execute_cdp_cmd("Profiler.start", {})
-    time.sleep(SECONDS)
-    profile = browser.execute_cdp_cmd("Profiler.stop", {})["profile"]
+    time.sleep(seconds)
+    return browser.execute_cdp_cmd("Profiler.stop", {})["profile"]
+
+
+def where_time_goes(browser, url, rate):
+    """Shares of the samples taken inside TEZMO's frame callback (glut.js's frame): WebAssembly (the
+    program, freeglut's shapes and the layer), WebGL's calls, and the JavaScript between them."""
+    profile = sampled_profile(browser, url, rate)
     nodes = {node["id"]: node for node in profile["nodes"]}
     parent = {child: node["id"] for node in profile["nodes"] for child in node.get("children", [])}
 

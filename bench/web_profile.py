@@ -11,13 +11,12 @@ WebAssembly's functions have their names.
 import collections
 import os
 import sys
-import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "web"))
 import page_harness  # noqa: E402  (the browser, as the tests start it)
+import web_bench  # noqa: E402  (the profile, sampled as the benchmark samples it)
 
 SECONDS = 12.0
-WARM_UP = 1.0
 # Functions whose whole time (with all they call) is worth a line of its own.
 UNDER = ("glutSolidTeapot", "glutSolidSphere", "glutSolidTorus", "fghGenerateSphere", "fghGenerateTorus",
          "glDrawElements", "glDrawArrays", "cacheAddDraw", "cacheFlush", "glFlush", "tezmoWebglDraw",
@@ -30,14 +29,7 @@ def main():
     server = page_harness.serve(page)
     browser = page_harness.chromium()
     try:
-        browser.execute_cdp_cmd("Emulation.setCPUThrottlingRate", {"rate": rate})
-        browser.get("http://127.0.0.1:%d/" % server.server_address[1])
-        time.sleep(WARM_UP)
-        browser.execute_cdp_cmd("Profiler.enable", {})
-        browser.execute_cdp_cmd("Profiler.setSamplingInterval", {"interval": 50})
-        browser.execute_cdp_cmd("Profiler.start", {})
-        time.sleep(SECONDS)
-        profile = browser.execute_cdp_cmd("Profiler.stop", {})["profile"]
+        profile = web_bench.sampled_profile(browser, "http://127.0.0.1:%d/" % server.server_address[1], rate, SECONDS)
     finally:
         browser.quit()
         server.shutdown()
