@@ -56,6 +56,16 @@ protected:
         glLayerReset();
         webgl = {};
     }
+    // WebGL is sent of each draw's uniforms only what the layer says changed: after every draw
+    // of every test, the shader holds the whole block the layer gave, bit for bit.
+    void TearDown() override
+    {
+        for (std::size_t i = 0; i < webgl.draws.size(); ++i)
+            EXPECT_EQ(std::memcmp(webgl.draws[i].uniforms.data(), webgl.draws[i].given.data(),
+                                  sizeof webgl.draws[i].given),
+                      0)
+                << "draw " << i << " of the last run left the shader's uniforms other than the layer gave them";
+    }
 
     // One triangle at the origin, drawn and ended by a swap.
     DrawCall drawTriangle()
@@ -281,6 +291,33 @@ TEST_F(LayerTest, ALightsPositionIsTakenThroughTheModelViewMatrixWhenItIsSet)
     const float* second = first + drawUniforms::floatsPerLight;
     expectNear({first[0], first[1], first[2], first[3]}, {1, 2, 3, 1});
     expectNear({second[0], second[1], second[2], second[3]}, {0, 0, 1, 0});
+}
+
+// OpenGL's lights as it starts: each black in ambient, the first white in diffuse and specular
+// and the others black, each a direction along +Z. With a white specular material, each part's
+// product with OpenGL's first material (ambient 0.2, diffuse 0.8) shows the light's own colour.
+TEST_F(LayerTest, OpenGLsFirstLightStartsWhiteAndTheOthersBlack)
+{
+    glEnable(GL_LIGHTING);
+    const GLfloat white[4] = {1, 1, 1, 1};
+    glMaterialfv(GL_FRONT, GL_SPECULAR, white);
+    for (GLenum light = GL_LIGHT0; light < GL_LIGHT0 + drawUniforms::maxLights; ++light)
+        glEnable(light);
+    const DrawCall draw = drawTriangle();
+    ASSERT_EQ(draw.uniforms[drawUniforms::lightCount], drawUniforms::maxLights);
+    for (int i = 0; i < drawUniforms::maxLights; ++i) {
+        SCOPED_TRACE("light " + std::to_string(i));
+        const float* light = draw.uniforms.data() + drawUniforms::lights + i * drawUniforms::floatsPerLight;
+        const float diffuse = i == 0 ? 0.8f : 0, specular = i == 0 ? 1 : 0;
+        expectNear({light[drawUniforms::lightPosition], light[drawUniforms::lightPosition + 1],
+                    light[drawUniforms::lightPosition + 2], light[drawUniforms::lightPosition + 3]},
+                   {0, 0, 1, 0}, 0);
+        for (int c = 0; c < 3; ++c) {
+            EXPECT_FLOAT_EQ(light[drawUniforms::lightAmbient + c], 0) << "ambient " << c;
+            EXPECT_FLOAT_EQ(light[drawUniforms::lightDiffuse + c], diffuse) << "diffuse " << c;
+            EXPECT_FLOAT_EQ(light[drawUniforms::lightSpecular + c], specular) << "specular " << c;
+        }
+    }
 }
 
 TEST_F(LayerTest, OnlyTheFrontMaterialLightsAndBothFacesSetsIt)
@@ -577,6 +614,50 @@ TEST_F(LayerTest, ClearAndViewportGoToWebglAsGivenAfterTheDrawsBeforeThem)
     glDisableClientState(GL_VERTEX_ARRAY);
     glutSwapBuffers();
     EXPECT_EQ(webgl.calls, (std::vector<std::string>{"draw", "clear", "draw", "viewport"}));
+}
+
+// Each WebGL call costs the page's frame, and WebGL keeps a uniform until it is sent again: a
+// draw sends, of each uniform, only what changed since the draw before, and of the lights, the
+// elements (vec4 parts) up to the last that changed. The counts are worked from OpenGL's
+// defaults: light 0 is white in diffuse and specular, the others black; the material's ambient
+// is 0.2, its diffuse 0.8, its specular black; the lights are packed, those on in turn.
+TEST_F(LayerTest, EachDrawSendsOfItsUniformsOnlyWhatChangedSinceTheDrawBefore)
+{
+    static const GLfloat white[4] = {1, 1, 1, 1}, grey[4] = {0.5f, 0.5f, 0.5f, 1};
+    // Floats sent of: the model-view, the projection, the normals' matrix, the scene colour, the
+    // shininess, the number of lights, the lights.
+    using Sent = std::array<int, shaderLayout::index::uniformCount>;
+    const struct Step {
+        const char* what;
+        void (*change)();
+        Sent sent;
+    } steps[] = {
+        {"the first draw: all", [] {}, {16, 16, 9, 4, 1, 1, 128}},
+        {"the same again: none", [] {}, {0, 0, 0, 0, 0, 0, 0}},
+        {"a move: the model-view alone", [] { glTranslatef(1, 2, 3); }, {16, 0, 0, 0, 0, 0, 0}},
+        {"a turn: the model-view and the normals' matrix", [] { glRotatef(90, 0, 0, 1); }, {16, 0, 9, 0, 0, 0, 0}},
+        {"the projection", [] { glMatrixMode(GL_PROJECTION); glTranslatef(0, 0, -1); glMatrixMode(GL_MODELVIEW); },
+         {0, 16, 0, 0, 0, 0, 0}},
+        {"the colour, unlit", [] { glColor4f(1, 0, 0, 1); }, {0, 0, 0, 4, 0, 0, 0}},
+        // Light 0's position and diffuse, then light 2's position: 5 parts.
+        {"lights 0 and 2 on", [] { glEnable(GL_LIGHTING); glEnable(GL_LIGHT0); glEnable(GL_LIGHT2); },
+         {0, 0, 0, 4, 0, 1, 20}},
+        {"a specular material: light 0's specular, the 4th part", [] { glMaterialfv(GL_FRONT, GL_SPECULAR, white); },
+         {0, 0, 0, 0, 0, 0, 16}},
+        {"light 2's specular: its last part, the 8th", [] { glLightfv(GL_LIGHT2, GL_SPECULAR, white); },
+         {0, 0, 0, 0, 0, 0, 32}},
+        {"light 0's diffuse: the 3rd part", [] { glLightfv(GL_LIGHT0, GL_DIFFUSE, grey); }, {0, 0, 0, 0, 0, 0, 12}},
+        // Light 2 moves down to the first; of its parts, only its black diffuse differs from
+        // light 0's, and the second's stay as they were.
+        {"light 0 off", [] { glDisable(GL_LIGHT0); }, {0, 0, 0, 0, 0, 1, 12}},
+        {"the shininess", [] { glMaterialf(GL_FRONT, GL_SHININESS, 10); }, {0, 0, 0, 0, 1, 0, 0}},
+        {"the first draw's model-view again", [] { glLoadIdentity(); }, {16, 0, 9, 0, 0, 0, 0}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        EXPECT_EQ(drawTriangle().sent, step.sent);
+    }
 }
 
 TEST_F(LayerTest, TurningACapabilityOffTakesItsPartAway)

@@ -4,12 +4,22 @@
 #include "web/webgl_bridge.h"
 
 #include <cstring>
+#include <limits>
 
 WebglRecord webgl;
+
+std::array<float, drawUniforms::size> WebglRecord::nanUniforms()
+{
+    std::array<float, drawUniforms::size> uniforms;
+    uniforms.fill(std::numeric_limits<float>::quiet_NaN());
+    return uniforms;
+}
 
 void loseContext()
 {
     webgl.resident.clear();
+    webgl.held = WebglRecord::nanUniforms();
+    webgl.allUniforms = true;
 }
 
 std::vector<std::array<float, 9>> trianglesDrawn()
@@ -61,13 +71,21 @@ void tezmoWebglDelete(int id)
     webgl.resident.erase(id);
 }
 
-int tezmoWebglDraw(int id, const float* uniforms, int depthTest)
+int tezmoWebglDraw(int id, const float* uniforms, const int* changes, int depthTest)
 {
     if (!webgl.resident.count(id))
         return 0;
     webgl.calls.push_back("draw");
-    DrawCall draw{id, {}, depthTest};
-    std::memcpy(draw.uniforms.data(), uniforms, sizeof(float) * drawUniforms::size);
+    DrawCall draw{id, {}, depthTest, {}, {}};
+    for (int i = 0, offset = 0; i < shaderLayout::index::uniformCount; ++i) {
+        const int floats = shaderLayout::uniforms[i].floatsEach * shaderLayout::uniforms[i].count;
+        draw.sent[i] = webgl.allUniforms ? floats : changes[i];
+        std::memcpy(webgl.held.data() + offset, uniforms + offset, sizeof(float) * static_cast<std::size_t>(draw.sent[i]));
+        offset += floats;
+    }
+    webgl.allUniforms = false;
+    draw.uniforms = webgl.held;
+    std::memcpy(draw.given.data(), uniforms, sizeof(float) * drawUniforms::size);
     webgl.draws.push_back(draw);
     return 1;
 }

@@ -20,8 +20,12 @@ struct Upload {
 
 struct DrawCall {
     int id;
+    // What the shader's uniforms hold for the draw: of the block the layer gave, only what it
+    // said had changed, and the rest as the draws before left it (NaN before any).
     std::array<float, drawUniforms::size> uniforms;
     int depthTest;
+    std::array<float, drawUniforms::size> given;  // the block the layer gave
+    std::array<int, shaderLayout::index::uniformCount> sent;  // of each uniform, the floats sent
 };
 
 struct Clear {
@@ -37,11 +41,16 @@ struct WebglRecord {
     std::vector<DrawCall> draws;
     std::vector<int> deleted;
     std::map<int, Upload> resident;  // as last uploaded, until deleted or the context is lost
+    // The uniforms the shader holds; a new context's first draw is sent all of them.
+    std::array<float, drawUniforms::size> held = nanUniforms();
+    bool allUniforms = true;
+
+    static std::array<float, drawUniforms::size> nanUniforms();
 };
 
 extern WebglRecord webgl;
 
-// The context lost and restored: it holds no geometry.
+// The context lost and restored: it holds no geometry, and none of the uniforms sent.
 void loseContext();
 
 // The triangles the recorded draws ask WebGL for, each as its three vertices' positions (x, y, z

@@ -60,6 +60,9 @@ struct Light {
     bool enabled = false;
 };
 
+// OpenGL's first light starts white in diffuse and specular; the others start black.
+constexpr Light firstLight = {{0, 0, 0, 1}, {1, 1, 1, 1}, {1, 1, 1, 1}};
+
 struct Material {
     Colour ambient{0.2f, 0.2f, 0.2f, 1}, diffuse{0.8f, 0.8f, 0.8f, 1}, specular{0, 0, 0, 1},
         emission{0, 0, 0, 1};
@@ -80,7 +83,7 @@ struct Layer {
     std::vector<Matrix> modelview{identity}, projection{identity};
     GLenum matrixMode = GL_MODELVIEW;
     GLenum error = GL_NO_ERROR;
-    Light lights[drawUniforms::maxLights];
+    Light lights[drawUniforms::maxLights] = {firstLight};  // the others as Light starts
     Material front, back;  // single-sided lighting reads only the front
     bool lighting = false;
     bool depthTest = false;
@@ -93,6 +96,11 @@ struct Layer {
     int solidDraws = 0, solidGeometry = 0;
 
     float uniforms[drawUniforms::size] = {};  // of each draw, in one place for WebGL's views of it
+    // What the last draw sent, which WebGL keeps until a uniform is sent again (none before the
+    // first draw), and of each uniform, how much of it the draw being made sends.
+    float sent[drawUniforms::size] = {};
+    bool anySent = false;
+    int changes[shaderLayout::index::uniformCount] = {};
 };
 
 Layer gl;
@@ -152,6 +160,30 @@ void fillUniforms(float* uniforms)
 }
 
 
+// Of each uniform, how many of its floats from the first WebGL is sent: up to its last element
+// that is not bit for bit what the last draw sent, or none; and what is sent, kept. Comparing
+// here costs the frame far less than comparing in JavaScript, and than the WebGL calls it saves.
+void recordChanges()
+{
+    int offset = 0;
+    for (int i = 0; i < shaderLayout::index::uniformCount; ++i) {
+        const shaderLayout::Uniform& uniform = shaderLayout::uniforms[i];
+        const std::size_t elementBytes = sizeof(float) * static_cast<std::size_t>(uniform.floatsEach);
+        int elements = uniform.count;
+        if (gl.anySent)
+            while (elements > 0 && std::memcmp(gl.uniforms + offset + (elements - 1) * uniform.floatsEach,
+                                               gl.sent + offset + (elements - 1) * uniform.floatsEach,
+                                               elementBytes) == 0)
+                --elements;
+        gl.changes[i] = elements * uniform.floatsEach;
+        // Only what changed is copied: a copy of the whole block is long enough for emscripten's
+        // memcpy to leave WebAssembly for JavaScript, every draw.
+        std::memcpy(gl.sent + offset, gl.uniforms + offset, elementBytes * static_cast<std::size_t>(elements));
+        offset += uniform.count * uniform.floatsEach;
+    }
+    gl.anySent = true;
+}
+
 // Draws resident geometry `id` with OpenGL's state now; a context restored after a loss holds
 // no geometry, and is given it again first.
 void drawResident(int id)
@@ -161,9 +193,10 @@ void drawResident(int id)
         gl.solidGeometry = id;
     }
     fillUniforms(gl.uniforms);
-    if (!tezmoWebglDraw(id, gl.uniforms, gl.depthTest)) {
+    recordChanges();
+    if (!tezmoWebglDraw(id, gl.uniforms, gl.changes, gl.depthTest)) {
         cacheRestore(gl.cache, id);
-        tezmoWebglDraw(id, gl.uniforms, gl.depthTest);
+        tezmoWebglDraw(id, gl.uniforms, gl.changes, gl.depthTest);
     }
 }
 

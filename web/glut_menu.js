@@ -99,7 +99,7 @@ mergeInto(LibraryManager.library, {
     choose: function(entry) {
       var value = Number(entry.dataset.value), callback = TEZMO_MENU.callback;
       TEZMO_MENU.close();
-      TEZMO.call(function() { {{{ makeDynCall('vi', 'callback') }}}(value); });
+      TEZMO.call(callback, value);
     },
 
     // ---- Input, one listener for each job -----------------------------------------------------
@@ -153,7 +153,7 @@ mergeInto(LibraryManager.library, {
       }
       var key = M.characterOf(event);
       if (key < 0 || !M.keyboard) return;  // the browser's own shortcuts stay the browser's
-      TEZMO.call(function() { {{{ makeDynCall('viii', 'TEZMO_MENU.keyboard') }}}(key, M.pointerX, M.pointerY); });
+      TEZMO.call(M.keyboard, key, M.pointerX, M.pointerY);
     },
     trackPointer: function(event) {  // in the window's device pixels
       TEZMO_MENU.pointerX = Math.floor(event.offsetX * TEZMO.ratio);

@@ -43,12 +43,14 @@ mergeInto(LibraryManager.library, {
       return !failed;
     },
 
-    // Runs a callback of the program's; exit() inside it ends the page's program. Any other
-    // exception ends it too, once, and goes on to the browser as the uncaught error it is.
-    call: function(run) {
+    // Runs a callback of the program's with its arguments (GLUT's take at most three ints);
+    // exit() inside it ends the page's program. Any other exception ends it too, once, and goes
+    // on to the browser as the uncaught error it is. Each frame calls one, so it makes nothing
+    // a frame would have to collect.
+    call: function(callback, a, b, c) {
       if (TEZMO.ended) return;
       try {
-        run();
+        {{{ makeDynCall('viii', 'callback') }}}(a, b, c);
       } catch (e) {
         if (e instanceof ExitStatus || e === 'unwind') {
           TEZMO.end('TEZMO has ended.', true);
@@ -129,10 +131,10 @@ mergeInto(LibraryManager.library, {
       }
       if (TEZMO.needsReshape) {
         TEZMO.needsReshape = false;
-        if (TEZMO.reshape) TEZMO.call(function() { {{{ makeDynCall('vii', 'TEZMO.reshape') }}}(TEZMO.width, TEZMO.height); });
+        if (TEZMO.reshape) TEZMO.call(TEZMO.reshape, TEZMO.width, TEZMO.height);
       }
       var draw = TEZMO.idle || TEZMO.display;
-      if (draw) TEZMO.call(function() { {{{ makeDynCall('v', 'draw') }}}(); });
+      if (draw) TEZMO.call(draw);
     },
 
     contextLost: function(event) {

@@ -6,11 +6,11 @@ var LibraryTezmoWebgl = {
   $TEZMO_WEBGL__deps: ['tezmoShaderLayout'],  // shader_layout.cpp's, read before the shader is made
   $TEZMO_WEBGL: {
     // The context, and whether the browser has taken it away; the shader's layout and the
-    // locations of its inputs, the extensions found, the resident geometries, views of the
-    // layer's uniforms, and what was last sent.
+    // locations of its inputs, the extensions found, the resident geometries, the uniforms with
+    // views of the layer's block of them, and what was last sent.
     gl: null, lost: false,
     layout: null, locations: null, uintIndices: false, arrays: null, geometries: {},
-    views: null, sent: null,
+    uniforms: null, sent: null,
 
     // The canvas's WebGL context; false where the browser gives none.
     start: function(canvas) {
@@ -80,13 +80,15 @@ var LibraryTezmoWebgl = {
       }
       return layout;
     },
-    // How each GLSL type of uniform is sent, from a view of the draw's uniforms.
-    send: {
-      mat4: function(gl, location, view) { gl.uniformMatrix4fv(location, false, view); },
-      mat3: function(gl, location, view) { gl.uniformMatrix3fv(location, false, view); },
-      vec4: function(gl, location, view) { gl.uniform4fv(location, view); },
-      float: function(gl, location, view) { gl.uniform1f(location, view[0]); },
-      int: function(gl, location, view) { gl.uniform1i(location, view[0]); },
+    // A uniform of the layout's GLSL type, from a view of the draw's block.
+    send: function(gl, location, glslType, view) {
+      switch (glslType) {
+        case 'mat4': gl.uniformMatrix4fv(location, false, view); break;
+        case 'mat3': gl.uniformMatrix3fv(location, false, view); break;
+        case 'vec4': gl.uniform4fv(location, view); break;
+        case 'float': gl.uniform1f(location, view[0]); break;
+        case 'int': gl.uniform1i(location, view[0]); break;
+      }
     },
     fragmentShader: 'precision mediump float; varying vec4 colour; void main() { gl_FragColor = colour; }',
 
@@ -125,20 +127,16 @@ var LibraryTezmoWebgl = {
       TEZMO_WEBGL.uintIndices = !!gl.getExtension('OES_element_index_uint');
       TEZMO_WEBGL.arrays = gl.getExtension('OES_vertex_array_object');  // one call to bind a geometry
       TEZMO_WEBGL.geometries = {};  // a new context holds none of the old one's buffers
-      TEZMO_WEBGL.views = null;
-      // What was last sent: the depth test, the clear colour, and each uniform, in the layout's
-      // order, with its location and how its GLSL type is sent.
-      TEZMO_WEBGL.sent = { depthTest: -1, clear: new Float32Array(4).fill(NaN), uniforms: TEZMO_WEBGL.layout.uniforms.map(function(u) {
-        return { values: new Float32Array(u.floats).fill(NaN), location: TEZMO_WEBGL.locations[u.name],
-                 send: TEZMO_WEBGL.send[u.glslType], floatsEach: u.floatsEach };
-      }) };
+      // Each uniform in the layout's order, with its location; its view of the block is made at
+      // the first draw. What was last sent: the depth test and the clear colour; a new context
+      // holds no uniform the layer sent, so its first draw sends all.
+      TEZMO_WEBGL.uniforms = TEZMO_WEBGL.layout.uniforms.map(function(u) {
+        return { location: TEZMO_WEBGL.locations[u.name], glslType: u.glslType, offset: u.offset, floats: u.floats,
+                 view: null };
+      });
+      TEZMO_WEBGL.sent = { depthTest: -1, clear: new Float32Array(4).fill(NaN), allUniforms: true };
       TEZMO_WEBGL.lost = false;
       return '';
-    },
-    // How many of the floats, from the first, reach the last one that differs: 0 when all agree.
-    changedLength: function(sent, now) {
-      for (var i = now.length; i > 0; --i) if (sent[i - 1] !== now[i - 1]) return i;
-      return 0;
     },
     enableAttributes: function() {
       TEZMO_WEBGL.layout.attributes.forEach(function(a) { TEZMO_WEBGL.gl.enableVertexAttribArray(TEZMO_WEBGL.locations[a.name]); });
@@ -213,34 +211,28 @@ var LibraryTezmoWebgl = {
     }
   },
   // One resident geometry drawn with the uniforms of matrices, lights and material, laid out as
-  // shader_layout.h says.
-  tezmoWebglDraw: function(id, uniforms, depthTest) {
+  // shader_layout.h says, of which the layer names what changed since its last draw: what is as
+  // last sent (the projection, the number of lights) is not sent again, as each WebGL call costs
+  // the main thread more than the layer's comparing. Of an array (the lights), the elements up to
+  // the last that changed are sent: those past the lights in use stay as they were.
+  tezmoWebglDraw: function(id, uniforms, changes, depthTest) {
     var gl = TEZMO_WEBGL.gl;
     if (!gl || TEZMO_WEBGL.lost) return 1;
     var geometry = TEZMO_WEBGL.geometries[id];
     if (!geometry) return 0;
-    var at = uniforms >> 2, views = TEZMO_WEBGL.views, sent = TEZMO_WEBGL.sent;
-    if (!views || views.at !== at) {  // the layer keeps its uniforms in one place: views of it are made once
-      views = TEZMO_WEBGL.views = TEZMO_WEBGL.layout.uniforms.map(function(u) { return HEAPF32.subarray(at + u.offset, at + u.offset + u.floats); });
-      views.at = at;
-    }
-    // Each WebGL call costs the main thread more than comparing: what is as last sent (the
-    // projection, the number of lights, the depth test) is not sent again.
+    var sent = TEZMO_WEBGL.sent, all = sent.allUniforms, at = uniforms >> 2, changed = changes >> 2;
     if (sent.depthTest !== depthTest) {
       if (depthTest) gl.enable(gl.DEPTH_TEST); else gl.disable(gl.DEPTH_TEST);
       sent.depthTest = depthTest;
     }
-    // Of an array (the lights), the elements up to the last that changed: those past the lights
-    // in use stay as they were.
-    for (var i = 0; i < views.length; ++i) {
-      var u = sent.uniforms[i], view = views[i];
-      var changed = TEZMO_WEBGL.changedLength(u.values, view);
-      if (!changed) continue;
-      var elements = Math.ceil(changed / u.floatsEach) * u.floatsEach;
-      var part = elements === view.length ? view : view.subarray(0, elements);
-      u.send(gl, u.location, part);
-      u.values.set(part);
+    for (var i = 0; i < TEZMO_WEBGL.uniforms.length; ++i) {
+      var u = TEZMO_WEBGL.uniforms[i], floats = all ? u.floats : HEAP32[changed + i];
+      if (!floats) continue;
+      if (!u.view || u.view.byteOffset !== 4 * (at + u.offset))  // the layer keeps its block in one place
+        u.view = HEAPF32.subarray(at + u.offset, at + u.offset + u.floats);
+      TEZMO_WEBGL.send(gl, u.location, u.glslType, floats === u.floats ? u.view : u.view.subarray(0, floats));
     }
+    sent.allUniforms = false;
     if (geometry.array) TEZMO_WEBGL.arrays.bindVertexArrayOES(geometry.array);
     else TEZMO_WEBGL.bindGeometry(geometry);
     if (geometry.indexed) gl.drawElements(gl.TRIANGLES, geometry.count, geometry.type, 0);
