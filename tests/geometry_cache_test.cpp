@@ -142,35 +142,34 @@ TEST_F(CacheTest, PastItsBudgetTheLeastRecentlyUsedAreEvictedAndNeverTheNewest)
     std::vector<int> ids;
     for (int version = 0; version < 3; ++version)
         ids.push_back(batch(Arrays(100, static_cast<float>(version)), {{GL_TRIANGLE_STRIP, {0, nullptr, 0, 100}}}));
-    EXPECT_TRUE(webgl.deleted.empty()) << "evicted within the budget";
+    EXPECT_TRUE(cache.evicted.empty()) << "evicted within the budget";
     // The first used again: the second is now the least recently used.
     EXPECT_EQ(batch(Arrays(100, 0), {{GL_TRIANGLE_STRIP, {0, nullptr, 0, 100}}}), ids[0]);
     ids.push_back(batch(Arrays(100, 3), {{GL_TRIANGLE_STRIP, {0, nullptr, 0, 100}}}));
-    EXPECT_EQ(webgl.deleted, (std::vector<int>{ids[1]}));
+    EXPECT_EQ(cache.evicted, (std::vector<int>{ids[1]}));
     // One past the budget alone evicts every other, least recently used first (the third, the
     // first, the fourth), and stays until the next.
     cache.budget = 3576 - 1;
     const int alone = batch(Arrays(100, 4), {{GL_TRIANGLE_STRIP, {0, nullptr, 0, 100}}});
-    EXPECT_EQ(webgl.deleted, (std::vector<int>{ids[1], ids[2], ids[0], ids[3]}));
+    EXPECT_EQ(cache.evicted, (std::vector<int>{ids[1], ids[2], ids[0], ids[3]}));
     ASSERT_EQ(cache.resident.size(), 1u);
     EXPECT_EQ(cache.resident[0]->id, alone);
 }
 
-TEST_F(CacheTest, ARestoredContextIsUploadedTheSameGeometryUnderTheSameId)
+TEST_F(CacheTest, ARestoredContextIsUploadedEachResidentGeometryUnderItsId)
 {
     const Arrays arrays(6);
     const int id = batch(arrays, {{GL_TRIANGLE_STRIP, {GL_UNSIGNED_SHORT, strip, 0, 6}}});
     const int other = batch(arrays, {{GL_TRIANGLES, {0, nullptr, 0, 6}}});
     ASSERT_EQ(webgl.uploads.size(), 2u);
     loseContext();
-    cacheRestore(cache, id);
-    ASSERT_EQ(webgl.uploads.size(), 3u);
-    EXPECT_EQ(webgl.uploads[2].id, id);
-    EXPECT_EQ(webgl.uploads[2].vertices, webgl.uploads[0].vertices);
-    EXPECT_EQ(webgl.uploads[2].indices, webgl.uploads[0].indices);
-    EXPECT_FALSE(webgl.resident.count(other)) << "only the geometry asked for";
-    cacheRestore(cache, 1000);  // none of the cache's
-    EXPECT_EQ(webgl.uploads.size(), 3u);
+    cacheRestore(cache);
+    ASSERT_EQ(webgl.uploads.size(), 4u);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(webgl.uploads[2 + i].id, (std::array<int, 2>{id, other})[i]);
+        EXPECT_EQ(webgl.uploads[2 + i].vertices, webgl.uploads[i].vertices);
+        EXPECT_EQ(webgl.uploads[2 + i].indices, webgl.uploads[i].indices);
+    }
 }
 
 }  // namespace

@@ -13,12 +13,14 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "tests/webgl_stand_in.h"
 #include "web/gl_layer.h"
 #include "web/shader_layout.h"
+#include "web/webgl_bridge.h"  // glLayerContextRestored, as the page calls it
 
 #include "web/include/GL/glut.h"  // the page's GLUT, for glutSwapBuffers and the solids
 
@@ -56,17 +58,6 @@ protected:
         glLayerReset();
         webgl = {};
     }
-    // WebGL is sent of each draw's uniforms only what the layer says changed: after every draw
-    // of every test, the shader holds the whole block the layer gave, bit for bit.
-    void TearDown() override
-    {
-        for (std::size_t i = 0; i < webgl.draws.size(); ++i)
-            EXPECT_EQ(std::memcmp(webgl.draws[i].uniforms.data(), webgl.draws[i].given.data(),
-                                  sizeof webgl.draws[i].given),
-                      0)
-                << "draw " << i << " of the last run left the shader's uniforms other than the layer gave them";
-    }
-
     // One triangle at the origin, drawn and ended by a swap.
     DrawCall drawTriangle()
     {
@@ -540,19 +531,31 @@ TEST_F(LayerTest, EachDrawSeesTheArraysAsTheyAreWhenItIsMade)
     EXPECT_EQ(webgl.draws.size(), 2u);
 }
 
-TEST_F(LayerTest, AContextRestoredAfterALossIsUploadedTheGeometryAgain)
+// A context given back holds nothing: the layer uploads the geometry again and sends again all
+// it had sent (the clear colour, the depth test, every uniform), so that the same frame is drawn.
+TEST_F(LayerTest, AContextRestoredAfterALossIsGivenTheGeometryAndTheStateAgain)
 {
     const Shape ring = Shape::ring(3);
-    ring.draw();
-    glutSwapBuffers();
+    const auto frame = [&] {
+        glClear(GL_COLOR_BUFFER_BIT);
+        ring.draw();
+        glutSwapBuffers();
+    };
+    glClearColor(0.5f, 0.25f, 1, 1);
+    glEnable(GL_DEPTH_TEST);
+    frame();
     ASSERT_EQ(webgl.uploads.size(), 1u);
     loseContext();
-    ring.draw();
-    glutSwapBuffers();
+    glLayerContextRestored();
     ASSERT_EQ(webgl.uploads.size(), 2u);
     EXPECT_EQ(webgl.uploads[1].id, webgl.uploads[0].id);
     EXPECT_EQ(webgl.uploads[1].vertices, webgl.uploads[0].vertices);
-    EXPECT_EQ(webgl.draws.size(), 2u);
+    frame();
+    ASSERT_EQ(webgl.draws.size(), 2u);
+    EXPECT_EQ(webgl.draws[1].uniforms, webgl.draws[0].uniforms);
+    EXPECT_EQ(webgl.draws[1].depthTest, 1);
+    ASSERT_EQ(webgl.clears.size(), 2u);
+    EXPECT_EQ(webgl.clears[1].colour, (std::array<float, 4>{0.5f, 0.25f, 1, 1}));
 }
 
 TEST_F(LayerTest, TheLeastRecentlyUsedGeometriesAreEvictedPastTheBudget)
@@ -591,6 +594,8 @@ TEST_F(LayerTest, ClearAndViewportGoToWebglAsGivenAfterTheDrawsBeforeThem)
     glClear(GL_DEPTH_BUFFER_BIT);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     glViewport(10, 20, 300, 400);
+    EXPECT_TRUE(webgl.calls.empty()) << "before glFlush";
+    glFlush();
     ASSERT_EQ(webgl.clears.size(), 3u);
     const int buffers[3][2] = {{1, 0}, {0, 1}, {1, 1}};
     for (int i = 0; i < 3; ++i) {
@@ -1000,7 +1005,7 @@ TEST_F(LayerTest, ArraysOfATypeItDoesNotTakeAreRefusedAsOpenGLRefuses)
     glDisableClientState(GL_VERTEX_ARRAY);
 }
 
-TEST_F(LayerTest, TheShaderLayoutGlutWebglJsReadsAgreesWithItsGlslTypesAndTheOffsets)
+TEST_F(LayerTest, TheLayoutGlutWebglJsReadsAgreesWithItsGlslTypesOffsetsAndCommandCodes)
 {
     // The floats of each GLSL type the table names; every uniform, light part and attribute
     // starts where the one before it ends, with no float shared or left out, and the record
@@ -1019,7 +1024,7 @@ TEST_F(LayerTest, TheShaderLayoutGlutWebglJsReadsAgreesWithItsGlslTypesAndTheOff
     TEZMO_VERTEX_ATTRIBUTES(TEZMO_TEST_ATTRIBUTE)
 #undef TEZMO_TEST_ATTRIBUTE
     std::map<std::string, int> next = {{"uniform", 0}, {"light part", 0}, {"attribute", 0}};
-    std::map<std::string, int> seen;
+    std::map<std::string, int> seen, commands;
     int maxLights = 0;
     for (const ShaderLayoutEntry* entry = tezmoShaderLayout(); entry->name; ++entry) {
         const std::string kind = entry->kind, name = kind + " " + entry->name;
@@ -1027,6 +1032,10 @@ TEST_F(LayerTest, TheShaderLayoutGlutWebglJsReadsAgreesWithItsGlslTypesAndTheOff
         if (kind == "constant") {
             EXPECT_EQ(name, "constant maxLights");
             maxLights = entry->count;
+            continue;
+        }
+        if (kind == "command") {
+            commands[entry->name] = entry->count;
             continue;
         }
         ASSERT_TRUE(floatsOf.count(entry->glslType)) << entry->glslType;
@@ -1041,6 +1050,15 @@ TEST_F(LayerTest, TheShaderLayoutGlutWebglJsReadsAgreesWithItsGlslTypesAndTheOff
     EXPECT_EQ(next["light part"], drawUniforms::floatsPerLight);
     EXPECT_EQ(next["attribute"], vertexFormat::floatsPerVertex);
     EXPECT_EQ(maxLights, 8);  // OpenGL's least number of lights
+    // Each command under its own code, none of them 0.
+    std::map<std::string, int> codes;
+    std::set<int> distinct;
+#define TEZMO_TEST_COMMAND(name, words) codes[#name] = webglCommand::name, distinct.insert(webglCommand::name);
+    TEZMO_WEBGL_COMMANDS(TEZMO_TEST_COMMAND)
+#undef TEZMO_TEST_COMMAND
+    EXPECT_EQ(commands, codes);
+    EXPECT_EQ(distinct.size(), codes.size());
+    EXPECT_FALSE(distinct.count(0));
     EXPECT_EQ(drawUniforms::size - drawUniforms::lights, maxLights * drawUniforms::floatsPerLight);
 }
 
@@ -1625,6 +1643,7 @@ TEST_F(SolidTest, ARememberedSolidIsUploadedAgainToARestoredContextAndMadeAgainO
     glutSwapBuffers();
     ASSERT_EQ(webgl.uploads.size(), 1u);
     loseContext();
+    glLayerContextRestored();
     webgl.draws.clear();
     glutSolidTorus(0.5, 2, 4, 8);
     glutSwapBuffers();

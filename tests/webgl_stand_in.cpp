@@ -3,6 +3,9 @@
 
 #include "web/webgl_bridge.h"
 
+#include <GL/gl.h>
+
+#include <cstdint>
 #include <cstring>
 #include <limits>
 
@@ -19,7 +22,8 @@ void loseContext()
 {
     webgl.resident.clear();
     webgl.held = WebglRecord::nanUniforms();
-    webgl.allUniforms = true;
+    webgl.clearColour = {0, 0, 0, 0};
+    webgl.depthTest = 0;
 }
 
 std::vector<std::array<float, 9>> trianglesDrawn()
@@ -40,19 +44,16 @@ std::vector<std::array<float, 9>> trianglesDrawn()
     return triangles;
 }
 
+namespace {
+float floatOf(std::int32_t word)
+{
+    float value;
+    std::memcpy(&value, &word, sizeof value);
+    return value;
+}
+}  // namespace
+
 extern "C" {
-void tezmoWebglClear(float red, float green, float blue, float alpha, int colour, int depth)
-{
-    webgl.calls.push_back("clear");
-    webgl.clears.push_back({{red, green, blue, alpha}, colour, depth});
-}
-
-void tezmoWebglViewport(int x, int y, int width, int height)
-{
-    webgl.calls.push_back("viewport");
-    webgl.viewports.push_back({x, y, width, height});
-}
-
 void tezmoWebglUpload(int id, const float* vertices, int vertexCount, const void* indices, int indexCount,
                       int wideIndices)
 {
@@ -65,28 +66,59 @@ void tezmoWebglUpload(int id, const float* vertices, int vertexCount, const void
     webgl.resident[id] = upload;
 }
 
-void tezmoWebglDelete(int id)
+void tezmoWebglRun(const std::int32_t* commands, int length)
 {
-    webgl.deleted.push_back(id);
-    webgl.resident.erase(id);
-}
-
-int tezmoWebglDraw(int id, const float* uniforms, const int* changes, int depthTest)
-{
-    if (!webgl.resident.count(id))
-        return 0;
-    webgl.calls.push_back("draw");
-    DrawCall draw{id, {}, depthTest, {}, {}};
-    for (int i = 0, offset = 0; i < shaderLayout::index::uniformCount; ++i) {
-        const int floats = shaderLayout::uniforms[i].floatsEach * shaderLayout::uniforms[i].count;
-        draw.sent[i] = webgl.allUniforms ? floats : changes[i];
-        std::memcpy(webgl.held.data() + offset, uniforms + offset, sizeof(float) * static_cast<std::size_t>(draw.sent[i]));
-        offset += floats;
+    ++webgl.runs;
+    const std::int32_t* at = commands;
+    const std::int32_t* const end = commands + length;
+    while (at < end) {
+        switch (*at) {
+        case webglCommand::clearColour:
+            for (int k = 0; k < 4; ++k)
+                webgl.clearColour[k] = floatOf(at[1 + k]);
+            at += 5;
+            break;
+        case webglCommand::clear:
+            webgl.calls.push_back("clear");
+            webgl.clears.push_back({webgl.clearColour, (at[1] & GL_COLOR_BUFFER_BIT) != 0, (at[1] & GL_DEPTH_BUFFER_BIT) != 0});
+            at += 2;
+            break;
+        case webglCommand::viewport:
+            webgl.calls.push_back("viewport");
+            webgl.viewports.push_back({at[1], at[2], at[3], at[4]});
+            at += 5;
+            break;
+        case webglCommand::depthTest:
+            webgl.depthTest = at[1];
+            at += 2;
+            break;
+        case webglCommand::draw: {
+            DrawCall draw{at[1], {}, webgl.depthTest, {}};
+            at += 2;
+            for (int i = 0, offset = 0; i < shaderLayout::index::uniformCount; ++i) {
+                draw.sent[i] = *at++;
+                for (int k = 0; k < draw.sent[i]; ++k)
+                    webgl.held[static_cast<std::size_t>(offset + k)] = floatOf(*at++);
+                offset += shaderLayout::uniforms[i].floatsEach * shaderLayout::uniforms[i].count;
+            }
+            draw.uniforms = webgl.held;
+            if (!webgl.resident.count(draw.id)) {
+                webgl.calls.push_back("draw of a geometry not resident");
+                break;
+            }
+            webgl.calls.push_back("draw");
+            webgl.draws.push_back(draw);
+            break;
+        }
+        case webglCommand::deleteGeometry:
+            webgl.deleted.push_back(at[1]);
+            webgl.resident.erase(at[1]);
+            at += 2;
+            break;
+        default:
+            webgl.calls.push_back("a command of no code known");
+            return;
+        }
     }
-    webgl.allUniforms = false;
-    draw.uniforms = webgl.held;
-    std::memcpy(draw.given.data(), uniforms, sizeof(float) * drawUniforms::size);
-    webgl.draws.push_back(draw);
-    return 1;
 }
 }

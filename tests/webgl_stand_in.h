@@ -20,12 +20,11 @@ struct Upload {
 
 struct DrawCall {
     int id;
-    // What the shader's uniforms hold for the draw: of the block the layer gave, only what it
-    // said had changed, and the rest as the draws before left it (NaN before any).
+    // What the shader's uniforms hold for the draw: what the layer's commands sent, the last
+    // of each float sent standing (NaN for one never sent).
     std::array<float, drawUniforms::size> uniforms;
     int depthTest;
-    std::array<float, drawUniforms::size> given;  // the block the layer gave
-    std::array<int, shaderLayout::index::uniformCount> sent;  // of each uniform, the floats sent
+    std::array<int, shaderLayout::index::uniformCount> sent;  // of each uniform, the floats sent with it
 };
 
 struct Clear {
@@ -34,23 +33,26 @@ struct Clear {
 };
 
 struct WebglRecord {
-    std::vector<std::string> calls;  // "clear", "viewport", "draw", in the order made
+    std::vector<std::string> calls;  // "clear", "viewport", "draw", in the order run
     std::vector<Clear> clears;
     std::vector<std::array<int, 4>> viewports;
     std::vector<Upload> uploads;
     std::vector<DrawCall> draws;
     std::vector<int> deleted;
     std::map<int, Upload> resident;  // as last uploaded, until deleted or the context is lost
-    // The uniforms the shader holds; a new context's first draw is sent all of them.
+    int runs = 0;  // lists of commands run
+    // What the context holds of what the commands set, as a new one starts it.
     std::array<float, drawUniforms::size> held = nanUniforms();
-    bool allUniforms = true;
+    std::array<float, 4> clearColour{};
+    int depthTest = 0;
 
     static std::array<float, drawUniforms::size> nanUniforms();
 };
 
 extern WebglRecord webgl;
 
-// The context lost and restored: it holds no geometry, and none of the uniforms sent.
+// The context lost and given back, as a new one: it holds no geometry, and nothing the commands
+// set. The page then tells the layer (glLayerContextRestored), as the tests must.
 void loseContext();
 
 // The triangles the recorded draws ask WebGL for, each as its three vertices' positions (x, y, z

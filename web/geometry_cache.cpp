@@ -259,7 +259,7 @@ Geometry* makeResident(GeometryCache& cache, std::unique_ptr<Geometry> geometry)
         for (auto it = cache.resident.begin(); it != cache.resident.end() - 1; ++it)
             leastRecent = (*it)->lastUsed < (*leastRecent)->lastUsed ? it : leastRecent;
         total -= bytesOf(**leastRecent);
-        tezmoWebglDelete((*leastRecent)->id);
+        cache.evicted.push_back((*leastRecent)->id);
         cache.resident.erase(leastRecent);
     }
     return cache.resident.back().get();
@@ -316,11 +316,10 @@ bool cacheUse(GeometryCache& cache, int id)
     return false;
 }
 
-void cacheRestore(const GeometryCache& cache, int id)
+void cacheRestore(const GeometryCache& cache)
 {
     for (const auto& geometry : cache.resident)
-        if (geometry->id == id)
-            upload(*geometry);
+        upload(*geometry);
 }
 
 int cacheAddDraw(GeometryCache& cache, GLenum mode, const Indices& indices, const VertexArray& positions,

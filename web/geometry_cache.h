@@ -2,7 +2,7 @@
 // draws ask for. The layer (gl11.cpp) adds each draw with the vertex arrays as they are then; the
 // draws between two flushes are one batch, and the cache answers which resident geometry draws
 // it, uploading a new one (webgl_bridge.h) when none matches. It never calls back into the layer:
-// the layer draws what the cache names.
+// the layer draws what the cache names, and deletes what it evicts, after the draws before.
 #ifndef TEZMO_WEB_GEOMETRY_CACHE_H
 #define TEZMO_WEB_GEOMETRY_CACHE_H
 
@@ -76,6 +76,7 @@ struct GeometryCache {
     std::size_t budget = 4u << 20;  // bytes of geometry kept for comparison, past which the least
                                     // recently used are evicted
     std::vector<std::unique_ptr<Geometry>> resident;  // in the order they were uploaded
+    std::vector<int> evicted;  // evicted, and still to be deleted from WebGL, in that order
     int nextId = 1;
     unsigned uses = 0;
     VertexArray positions, normals;  // as the draw being added gives them
@@ -97,7 +98,8 @@ int cacheAddDraw(GeometryCache& cache, GLenum mode, const Indices& indices, cons
 int cacheFlush(GeometryCache& cache);
 // Marks resident geometry `id` used now, as a batch it draws would; false when it is not resident.
 bool cacheUse(GeometryCache& cache, int id);
-// Uploads resident geometry `id` again, for a context restored after a loss, which holds nothing.
-void cacheRestore(const GeometryCache& cache, int id);
+// Uploads every resident geometry again, under its id, for a context restored after a loss,
+// which holds nothing.
+void cacheRestore(const GeometryCache& cache);
 
 #endif

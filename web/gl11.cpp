@@ -1,9 +1,9 @@
 // OpenGL 1.1 for the browser, for the calls TEZMO and freeglut's shapes make: OpenGL's state, the
 // matrix stacks, the lights and materials, the vertex arrays, and its errors. The draws go to the
 // geometry cache (geometry_cache.cpp), which answers which geometry resident in WebGL draws them;
-// this layer then draws it (webgl_bridge.h) with only the uniforms of matrices, lights and
-// material, and the vertex shader in glut_webgl.js transforms and lights every vertex by
-// OpenGL 1.1's equation.
+// this layer then draws it with the uniforms of matrices, lights and material, as commands to
+// WebGL (webgl_bridge.h) that glFlush hands over in one list, and the vertex shader in
+// glut_webgl.js transforms and lights every vertex by OpenGL 1.1's equation.
 #include "gl_layer.h"
 
 #include "geometry_cache.h"
@@ -12,9 +12,11 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <vector>
 
 namespace {
@@ -77,6 +79,11 @@ constexpr Colour lightModelAmbient = {0.2f, 0.2f, 0.2f, 1};
 
 unsigned layersMade = 0;
 
+// The words of a draw's command at the most: its code, the geometry, and each uniform's count
+// and floats; and of a list of commands, room for many draws.
+constexpr std::size_t drawWords = 2 + shaderLayout::index::uniformCount + drawUniforms::size;
+constexpr std::size_t commandWords = 32 * drawWords;
+
 // The layer's whole state: OpenGL's, and the geometry cache it owns.
 struct Layer {
     unsigned made = ++layersMade;  // which layer this is, since the program started
@@ -95,12 +102,18 @@ struct Layer {
     bool recordingSolid = false;
     int solidDraws = 0, solidGeometry = 0;
 
-    float uniforms[drawUniforms::size] = {};  // of each draw, in one place for WebGL's views of it
-    // What the last draw sent, which WebGL keeps until a uniform is sent again (none before the
-    // first draw), and of each uniform, how much of it the draw being made sends.
-    float sent[drawUniforms::size] = {};
-    bool anySent = false;
-    int changes[shaderLayout::index::uniformCount] = {};
+    float uniforms[drawUniforms::size] = {};  // of the draw being made
+    // The commands to WebGL since they were last handed over, at most a list's words.
+    std::int32_t commands[commandWords];
+    std::size_t commandCount = 0;
+    // What WebGL holds of what the commands set, as they last set it: each is sent only when it
+    // changes. A new context holds none of it.
+    struct Held {
+        bool uniformsKnown = false, clearColourKnown = false;
+        float uniforms[drawUniforms::size] = {};
+        Colour clearColour{0, 0, 0, 0};
+        int depthTest = -1;  // unknown
+    } held;
 };
 
 Layer gl;
@@ -160,50 +173,97 @@ void fillUniforms(float* uniforms)
 }
 
 
-// Of each uniform, how many of its floats from the first WebGL is sent: up to its last element
-// that is not bit for bit what the last draw sent, or none; and what is sent, kept. Comparing
-// here costs the frame far less than comparing in JavaScript, and than the WebGL calls it saves.
-void recordChanges()
+std::int32_t wordOf(float value)
 {
+    std::int32_t word;
+    std::memcpy(&word, &value, sizeof word);
+    return word;
+}
+
+// Hands the commands since the last to WebGL.
+void runCommands()
+{
+    if (gl.commandCount)
+        tezmoWebglRun(gl.commands, static_cast<int>(gl.commandCount));
+    gl.commandCount = 0;
+}
+
+// Room for `words` more words of commands: those before are handed over when the list is full.
+std::int32_t* reserveCommand(std::size_t words)
+{
+    if (gl.commandCount + words > commandWords)
+        runCommands();
+    std::int32_t* at = gl.commands + gl.commandCount;
+    gl.commandCount += words;
+    return at;
+}
+
+void command(std::initializer_list<std::int32_t> words)
+{
+    std::copy(words.begin(), words.end(), reserveCommand(words.size()));
+}
+
+// The draw of resident geometry `id`, with its uniforms: of each, its floats from the first up to
+// its last element that is not bit for bit what WebGL holds (whole elements; none when all are),
+// their count first. Comparing here costs the frame less than comparing in JavaScript, and far
+// less than the WebGL calls it saves.
+void commandDraw(int id)
+{
+    std::int32_t* at = reserveCommand(drawWords);
+    *at++ = webglCommand::draw;
+    *at++ = id;
     int offset = 0;
     for (int i = 0; i < shaderLayout::index::uniformCount; ++i) {
         const shaderLayout::Uniform& uniform = shaderLayout::uniforms[i];
         const std::size_t elementBytes = sizeof(float) * static_cast<std::size_t>(uniform.floatsEach);
+        const float* now = gl.uniforms + offset;
+        float* held = gl.held.uniforms + offset;
         int elements = uniform.count;
-        if (gl.anySent)
-            while (elements > 0 && std::memcmp(gl.uniforms + offset + (elements - 1) * uniform.floatsEach,
-                                               gl.sent + offset + (elements - 1) * uniform.floatsEach,
-                                               elementBytes) == 0)
+        if (gl.held.uniformsKnown)
+            while (elements > 0 && std::memcmp(now + (elements - 1) * uniform.floatsEach,
+                                               held + (elements - 1) * uniform.floatsEach, elementBytes) == 0)
                 --elements;
-        gl.changes[i] = elements * uniform.floatsEach;
-        // Only what changed is copied: a copy of the whole block is long enough for emscripten's
-        // memcpy to leave WebAssembly for JavaScript, every draw.
-        std::memcpy(gl.sent + offset, gl.uniforms + offset, elementBytes * static_cast<std::size_t>(elements));
+        const int floats = elements * uniform.floatsEach;
+        *at++ = floats;
+        for (int k = 0; k < floats; ++k) {
+            *at++ = wordOf(now[k]);
+            held[k] = now[k];
+        }
         offset += uniform.count * uniform.floatsEach;
     }
-    gl.anySent = true;
+    gl.commandCount = static_cast<std::size_t>(at - gl.commands);  // the words the draw took of those reserved
+    gl.held.uniformsKnown = true;
 }
 
-// Draws resident geometry `id` with OpenGL's state now; a context restored after a loss holds
-// no geometry, and is given it again first.
+// Draws resident geometry `id` with OpenGL's state now.
 void drawResident(int id)
 {
     if (gl.recordingSolid) {
         ++gl.solidDraws;
         gl.solidGeometry = id;
     }
-    fillUniforms(gl.uniforms);
-    recordChanges();
-    if (!tezmoWebglDraw(id, gl.uniforms, gl.changes, gl.depthTest)) {
-        cacheRestore(gl.cache, id);
-        tezmoWebglDraw(id, gl.uniforms, gl.changes, gl.depthTest);
+    if (gl.held.depthTest != gl.depthTest) {
+        command({webglCommand::depthTest, gl.depthTest});
+        gl.held.depthTest = gl.depthTest;
     }
+    fillUniforms(gl.uniforms);
+    commandDraw(id);
+}
+
+// What the cache has evicted is deleted from WebGL, after the draws before that drew it.
+void deleteEvicted()
+{
+    for (const int id : gl.cache.evicted)
+        command({webglCommand::deleteGeometry, id});
+    gl.cache.evicted.clear();
 }
 
 // Draws the batch of draws made since the last flush.
 void flush()
 {
-    if (const int id = cacheFlush(gl.cache))
+    const int id = cacheFlush(gl.cache);
+    deleteEvicted();
+    if (id)
         drawResident(id);
 }
 
@@ -311,9 +371,15 @@ void glClearColor(GLclampf red, GLclampf green, GLclampf blue, GLclampf alpha)
 void glClear(GLbitfield mask)
 {
     flush();
-    // The accumulation and stencil bits ask for buffers the window does not have.
-    tezmoWebglClear(gl.clearColour.r, gl.clearColour.g, gl.clearColour.b, gl.clearColour.a,
-                    (mask & GL_COLOR_BUFFER_BIT) != 0, (mask & GL_DEPTH_BUFFER_BIT) != 0);
+    const Colour& colour = gl.clearColour;
+    if (!gl.held.clearColourKnown || std::memcmp(&gl.held.clearColour, &colour, sizeof colour) != 0) {
+        command({webglCommand::clearColour, wordOf(colour.r), wordOf(colour.g), wordOf(colour.b), wordOf(colour.a)});
+        gl.held.clearColour = colour;
+        gl.held.clearColourKnown = true;
+    }
+    // WebGL's bits are OpenGL's; the accumulation and stencil bits ask for buffers the window
+    // does not have.
+    command({webglCommand::clear, static_cast<std::int32_t>(mask & (GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT))});
 }
 
 void glViewport(GLint x, GLint y, GLsizei width, GLsizei height)
@@ -321,7 +387,7 @@ void glViewport(GLint x, GLint y, GLsizei width, GLsizei height)
     if (width < 0 || height < 0)
         return setError(GL_INVALID_VALUE);
     flush();
-    tezmoWebglViewport(x, y, width, height);
+    command({webglCommand::viewport, x, y, width, height});
 }
 
 void glMatrixMode(GLenum mode)
@@ -508,7 +574,9 @@ void glDrawArrays(GLenum mode, GLint first, GLsizei count)
 {
     if (refusedDraw(mode, count))
         return;
-    if (const int before = cacheAddDraw(gl.cache, mode, {0, nullptr, first, count}, gl.vertices, gl.normals))
+    const int before = cacheAddDraw(gl.cache, mode, {0, nullptr, first, count}, gl.vertices, gl.normals);
+    deleteEvicted();
+    if (before)
         drawResident(before);
 }
 
@@ -520,7 +588,9 @@ void glDrawElements(GLenum mode, GLsizei count, GLenum type, const GLvoid* indic
     }
     if (refusedDraw(mode, count))
         return;
-    if (const int before = cacheAddDraw(gl.cache, mode, {type, indices, 0, count}, gl.vertices, gl.normals))
+    const int before = cacheAddDraw(gl.cache, mode, {type, indices, 0, count}, gl.vertices, gl.normals);
+    deleteEvicted();
+    if (before)
         drawResident(before);
 }
 
@@ -540,6 +610,19 @@ void glGetFloatv(GLenum name, GLfloat* values)
     }
 }
 
-void glFlush(void) { flush(); }
+void glFlush(void)
+{
+    flush();
+    runCommands();
+}
+
+// A new context holds nothing: what was still to go to the lost one is dropped, and the next
+// commands set everything again.
+void glLayerContextRestored(void)
+{
+    gl.commandCount = 0;
+    gl.held = {};
+    cacheRestore(gl.cache);
+}
 
 }  // extern "C"

@@ -27,7 +27,7 @@ mergeInto(LibraryManager.library, {
         TEZMO.end('TEZMO needs WebGL, which this browser does not offer, or has turned off.');
         return false;
       }
-      if (!TEZMO.setUpRenderer()) return false;
+      if (!TEZMO.setUpRenderer(TEZMO_WEBGL.setUp)) return false;
       TEZMO.layOut();
       window.addEventListener('resize', TEZMO.layOut);
       canvas.addEventListener('webglcontextlost', TEZMO.contextLost);
@@ -37,8 +37,9 @@ mergeInto(LibraryManager.library, {
       return true;
     },
     // Nothing is drawn on a pipeline the driver would not build: the program stops, saying why.
-    setUpRenderer: function() {
-      var failed = TEZMO_WEBGL.setUp();
+    // `setUp` is the renderer's, for the first context or for one given back.
+    setUpRenderer: function(setUp) {
+      var failed = setUp();
       if (failed) TEZMO.end('TEZMO cannot draw here: the browser\'s WebGL rejected its ' + failed + '.');
       return !failed;
     },
@@ -149,7 +150,7 @@ mergeInto(LibraryManager.library, {
       clearTimeout(TEZMO.lostTimer);
       if (TEZMO.ended) return;
       TEZMO.say('');
-      if (TEZMO.setUpRenderer()) TEZMO.needsReshape = true;
+      if (TEZMO.setUpRenderer(TEZMO_WEBGL.restored)) TEZMO.needsReshape = true;
     },
   },
 });

@@ -1,16 +1,17 @@
 // GLUT for TEZMO in a browser, its renderer: the WebGL side of the OpenGL layer (the bridge
-// webgl_bridge.h declares), the buffers each geometry is uploaded to once, and the vertex shader
-// that transforms and lights each vertex, its inputs laid out as shader_layout.h declares them.
-// It holds all of the renderer's state and calls nothing else of the page's.
+// webgl_bridge.h declares), the buffers each geometry is uploaded to once, the layer's commands
+// run, and the vertex shader that transforms and lights each vertex, its inputs laid out as
+// shader_layout.h declares them. It holds all of the renderer's state and calls nothing else of
+// the page's; of the layer's, only what the commands' codes are, and that a context is new.
 var LibraryTezmoWebgl = {
-  $TEZMO_WEBGL__deps: ['tezmoShaderLayout'],  // shader_layout.cpp's, read before the shader is made
+  // shader_layout.cpp's, read before the shader is made; gl11.cpp's, told of a new context.
+  $TEZMO_WEBGL__deps: ['tezmoShaderLayout', 'glLayerContextRestored'],
   $TEZMO_WEBGL: {
     // The context, and whether the browser has taken it away; the shader's layout and the
-    // locations of its inputs, the extensions found, the resident geometries, the uniforms with
-    // views of the layer's block of them, and what was last sent.
+    // locations of its inputs, the extensions found, the resident geometries, and the uniforms.
     gl: null, lost: false,
     layout: null, locations: null, uintIndices: false, arrays: null, geometries: {},
-    uniforms: null, sent: null,
+    uniforms: null,
 
     // The canvas's WebGL context; false where the browser gives none.
     start: function(canvas) {
@@ -65,9 +66,9 @@ var LibraryTezmoWebgl = {
     },
     // shader_layout.h's tables, as tezmoShaderLayout gives them: the uniforms and the vertex's
     // attributes in order, each with its GLSL type, offset in floats and size; the offsets of a
-    // light's parts within it; the number of lights.
+    // light's parts within it; the number of lights; the commands' codes, by name.
     readLayout: function() {
-      var layout = { uniforms: [], attributes: [], lightParts: {}, partsPerLight: 0, floatsPerVertex: 0 };
+      var layout = { uniforms: [], attributes: [], lightParts: {}, partsPerLight: 0, floatsPerVertex: 0, commands: {} };
       for (var at = _tezmoShaderLayout() >> 2; HEAP32[at]; at += 6) {
         var kind = UTF8ToString(HEAP32[at]);
         var entry = { name: UTF8ToString(HEAP32[at + 1]), glslType: UTF8ToString(HEAP32[at + 2]),
@@ -76,6 +77,7 @@ var LibraryTezmoWebgl = {
         if (kind === 'uniform') layout.uniforms.push(entry);
         else if (kind === 'attribute') layout.attributes.push(entry), layout.floatsPerVertex += entry.floats;
         else if (kind === 'light part') layout.lightParts[entry.name] = entry.offset, ++layout.partsPerLight;
+        else if (kind === 'command') layout.commands[entry.name] = entry.count;
         else layout[entry.name] = entry.count;
       }
       return layout;
@@ -127,14 +129,9 @@ var LibraryTezmoWebgl = {
       TEZMO_WEBGL.uintIndices = !!gl.getExtension('OES_element_index_uint');
       TEZMO_WEBGL.arrays = gl.getExtension('OES_vertex_array_object');  // one call to bind a geometry
       TEZMO_WEBGL.geometries = {};  // a new context holds none of the old one's buffers
-      // Each uniform in the layout's order, with its location; its view of the block is made at
-      // the first draw. What was last sent: the depth test and the clear colour; a new context
-      // holds no uniform the layer sent, so its first draw sends all.
-      TEZMO_WEBGL.uniforms = TEZMO_WEBGL.layout.uniforms.map(function(u) {
-        return { location: TEZMO_WEBGL.locations[u.name], glslType: u.glslType, offset: u.offset, floats: u.floats,
-                 view: null };
+      TEZMO_WEBGL.uniforms = TEZMO_WEBGL.layout.uniforms.map(function(u) {  // in the layout's order
+        return { location: TEZMO_WEBGL.locations[u.name], glslType: u.glslType };
       });
-      TEZMO_WEBGL.sent = { depthTest: -1, clear: new Float32Array(4).fill(NaN), allUniforms: true };
       TEZMO_WEBGL.lost = false;
       return '';
     },
@@ -150,22 +147,23 @@ var LibraryTezmoWebgl = {
       });
       if (geometry.indexed) gl.bindBuffer(gl.ELEMENT_ARRAY_BUFFER, geometry.indices);
     },
+    deleteGeometry: function(id) {
+      var geometry = TEZMO_WEBGL.geometries[id], gl = TEZMO_WEBGL.gl;
+      if (!geometry) return;
+      delete TEZMO_WEBGL.geometries[id];
+      gl.deleteBuffer(geometry.vertices);
+      gl.deleteBuffer(geometry.indices);
+      if (geometry.array) TEZMO_WEBGL.arrays.deleteVertexArrayOES(geometry.array);
+    },
+    // A context given back, set up anew: the layer is told, and sends it everything again.
+    restored: function() {
+      var failed = TEZMO_WEBGL.setUp();
+      if (!failed) _glLayerContextRestored();
+      return failed;
+    },
 
   },
 
-  tezmoWebglClear: function(red, green, blue, alpha, colour, depth) {
-    var gl = TEZMO_WEBGL.gl;
-    if (!gl || TEZMO_WEBGL.lost) return;
-    var sent = TEZMO_WEBGL.sent.clear;  // the colour's channels are floats, as the layer's are
-    if (sent[0] !== red || sent[1] !== green || sent[2] !== blue || sent[3] !== alpha) {
-      gl.clearColor(red, green, blue, alpha);
-      sent.set([red, green, blue, alpha]);
-    }
-    gl.clear((colour ? gl.COLOR_BUFFER_BIT : 0) | (depth ? gl.DEPTH_BUFFER_BIT : 0));
-  },
-  tezmoWebglViewport: function(x, y, width, height) {
-    if (TEZMO_WEBGL.gl && !TEZMO_WEBGL.lost) TEZMO_WEBGL.gl.viewport(x, y, width, height);
-  },
   // A geometry the geometry cache uploads once: its vertices in the layout's vertex format, and
   // the indices of its triangles. Without 32-bit indices in WebGL 1, a geometry of more vertices
   // than 16 bits count is kept vertex by vertex of its triangles instead.
@@ -200,44 +198,51 @@ var LibraryTezmoWebgl = {
     if (TEZMO_WEBGL.arrays) TEZMO_WEBGL.arrays.bindVertexArrayOES(null);
     TEZMO_WEBGL.geometries[id] = geometry;
   },
-  tezmoWebglDelete: function(id) {
-    var geometry = TEZMO_WEBGL.geometries[id], gl = TEZMO_WEBGL.gl;
-    if (!geometry) return;
-    delete TEZMO_WEBGL.geometries[id];
-    if (gl && !TEZMO_WEBGL.lost) {
-      gl.deleteBuffer(geometry.vertices);
-      gl.deleteBuffer(geometry.indices);
-      if (geometry.array) TEZMO_WEBGL.arrays.deleteVertexArrayOES(geometry.array);
-    }
-  },
-  // One resident geometry drawn with the uniforms of matrices, lights and material, laid out as
-  // shader_layout.h says, of which the layer names what changed since its last draw: what is as
-  // last sent (the projection, the number of lights) is not sent again, as each WebGL call costs
-  // the main thread more than the layer's comparing. Of an array (the lights), the elements up to
-  // the last that changed are sent: those past the lights in use stay as they were.
-  tezmoWebglDraw: function(id, uniforms, changes, depthTest) {
+  // The layer's commands, as webgl_bridge.h lays them out, run in order.
+  tezmoWebglRun: function(commands, length) {
     var gl = TEZMO_WEBGL.gl;
-    if (!gl || TEZMO_WEBGL.lost) return 1;
-    var geometry = TEZMO_WEBGL.geometries[id];
-    if (!geometry) return 0;
-    var sent = TEZMO_WEBGL.sent, all = sent.allUniforms, at = uniforms >> 2, changed = changes >> 2;
-    if (sent.depthTest !== depthTest) {
-      if (depthTest) gl.enable(gl.DEPTH_TEST); else gl.disable(gl.DEPTH_TEST);
-      sent.depthTest = depthTest;
+    if (!gl || TEZMO_WEBGL.lost) return;  // nothing is drawn into a lost context
+    var code = TEZMO_WEBGL.layout.commands, uniforms = TEZMO_WEBGL.uniforms;
+    for (var at = commands >> 2, end = at + length; at < end;) {
+      switch (HEAP32[at]) {
+        case code.clearColour:
+          gl.clearColor(HEAPF32[at + 1], HEAPF32[at + 2], HEAPF32[at + 3], HEAPF32[at + 4]);
+          at += 5;
+          break;
+        case code.clear:
+          gl.clear(HEAP32[at + 1]);
+          at += 2;
+          break;
+        case code.viewport:
+          gl.viewport(HEAP32[at + 1], HEAP32[at + 2], HEAP32[at + 3], HEAP32[at + 4]);
+          at += 5;
+          break;
+        case code.depthTest:
+          if (HEAP32[at + 1]) gl.enable(gl.DEPTH_TEST); else gl.disable(gl.DEPTH_TEST);
+          at += 2;
+          break;
+        case code.draw:
+          var geometry = TEZMO_WEBGL.geometries[HEAP32[at + 1]];
+          at += 2;
+          for (var i = 0; i < uniforms.length; ++i) {
+            var floats = HEAP32[at++];
+            if (floats) TEZMO_WEBGL.send(gl, uniforms[i].location, uniforms[i].glslType, HEAPF32.subarray(at, at + floats));
+            at += floats;
+          }
+          if (!geometry) break;  // the layer draws only what it uploaded
+          if (geometry.array) TEZMO_WEBGL.arrays.bindVertexArrayOES(geometry.array);
+          else TEZMO_WEBGL.bindGeometry(geometry);
+          if (geometry.indexed) gl.drawElements(gl.TRIANGLES, geometry.count, geometry.type, 0);
+          else gl.drawArrays(gl.TRIANGLES, 0, geometry.count);
+          break;
+        case code.deleteGeometry:
+          TEZMO_WEBGL.deleteGeometry(HEAP32[at + 1]);
+          at += 2;
+          break;
+        default:
+          throw new Error('TEZMO: no WebGL command ' + HEAP32[at]);
+      }
     }
-    for (var i = 0; i < TEZMO_WEBGL.uniforms.length; ++i) {
-      var u = TEZMO_WEBGL.uniforms[i], floats = all ? u.floats : HEAP32[changed + i];
-      if (!floats) continue;
-      if (!u.view || u.view.byteOffset !== 4 * (at + u.offset))  // the layer keeps its block in one place
-        u.view = HEAPF32.subarray(at + u.offset, at + u.offset + u.floats);
-      TEZMO_WEBGL.send(gl, u.location, u.glslType, floats === u.floats ? u.view : u.view.subarray(0, floats));
-    }
-    sent.allUniforms = false;
-    if (geometry.array) TEZMO_WEBGL.arrays.bindVertexArrayOES(geometry.array);
-    else TEZMO_WEBGL.bindGeometry(geometry);
-    if (geometry.indexed) gl.drawElements(gl.TRIANGLES, geometry.count, geometry.type, 0);
-    else gl.drawArrays(gl.TRIANGLES, 0, geometry.count);
-    return 1;
   },
 };
 autoAddDeps(LibraryTezmoWebgl, '$TEZMO_WEBGL');

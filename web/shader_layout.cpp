@@ -1,5 +1,8 @@
-// shader_layout.h's tables as the records glut_webgl.js reads when it builds its shader.
+// shader_layout.h's tables, and the codes of webgl_bridge.h's commands, as the records
+// glut_webgl.js reads when it builds its shader.
 #include "shader_layout.h"
+
+#include "webgl_bridge.h"
 
 const ShaderLayoutEntry* tezmoShaderLayout(void)
 {
@@ -14,6 +17,9 @@ const ShaderLayoutEntry* tezmoShaderLayout(void)
         TEZMO_VERTEX_ATTRIBUTES(TEZMO_ATTRIBUTE_RECORD)
 #undef TEZMO_ATTRIBUTE_RECORD
         {"constant", "maxLights", "", 0, 0, drawUniforms::maxLights},
+#define TEZMO_COMMAND_RECORD(name, words) {"command", #name, "", 0, 0, webglCommand::name},
+        TEZMO_WEBGL_COMMANDS(TEZMO_COMMAND_RECORD)
+#undef TEZMO_COMMAND_RECORD
         {nullptr, nullptr, nullptr, 0, 0, 0}};
     return layout;
 }

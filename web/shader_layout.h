@@ -110,7 +110,8 @@ constexpr int floatsPerVertex = shaderLayout::attributeOffsetOf(shaderLayout::in
 extern "C" {
 // The tables above for glut_webgl.js, ended by an entry of no name. `kind` is "uniform" (offset
 // in a draw's block of floats), "light part" (offset within a light), "attribute" (offset within
-// a vertex) or "constant" (the value in `count`).
+// a vertex), "constant" (the value in `count`) or "command" (a code of webgl_bridge.h's, in
+// `count`).
 struct ShaderLayoutEntry {
     const char* kind;
     const char* name;

@@ -43,7 +43,7 @@ target_link_options(GLUT::GLUT INTERFACE
     -sENVIRONMENT=web -sEXIT_RUNTIME=1 -sFILESYSTEM=0 -sDYNAMIC_EXECUTION=0
     -sINITIAL_MEMORY=16777216 -sALLOW_MEMORY_GROWTH=0 -sTOTAL_STACK=1048576
     -sINCOMING_MODULE_JS_API=canvas,print,printErr,onExit
-    -sEXPORTED_RUNTIME_METHODS=[] -sASSERTIONS=0 -sEXPORTED_FUNCTIONS=_main,_tezmoShaderLayout
+    -sEXPORTED_RUNTIME_METHODS=[] -sASSERTIONS=0 -sEXPORTED_FUNCTIONS=_main,_tezmoShaderLayout,_glLayerContextRestored
     -sSINGLE_FILE=1 -sMALLOC=emmalloc)
 
 # The page's program is linked again whenever GLUT's libraries change, which the linker reads itself.
