@@ -19,9 +19,9 @@ import web_bench  # noqa: E402  (the profile, sampled as the benchmark samples i
 SECONDS = 12.0
 # Functions whose whole time (with all they call) is worth a line of its own.
 UNDER = ("glutSolidTeapot", "glutSolidSphere", "glutSolidTorus", "fghGenerateSphere", "fghGenerateTorus",
-         "glDrawElements", "glDrawArrays", "cacheAddDraw", "cacheFlush", "glFlush", "tezmoWebglDraw",
+         "glDrawElements", "glDrawArrays", "cacheAddDraw", "cacheFlush", "glFlush",
          "glEnableClientState", "glDisableClientState", "drawFrame", "fghCircleTable", "emmalloc_free", "emmalloc_malloc",
-         "clear", "_tezmoWebglDraw", "wasm-to-js")
+         "clear", "_tezmoWebglRun", "wasm-to-js")
 
 
 def main():
