@@ -29,9 +29,16 @@ class WestonWithXwayland : public ::testing::Environment {
 public:
     void SetUp() override
     {
-        if (!startPrivateXServer())
+        if (!startPrivateXServer(screenWidth, screenHeight))
             return;
         xvfbDisplay = std::getenv("DISPLAY");
+        // weston's pointer follows the Xvfb's, and whenever weston gives one of Xwayland's windows
+        // the pointer, Xwayland puts its own pointer where weston's is: resting in the middle of
+        // the screen, over the window, weston's takes back the tests' moves of Xwayland's pointer
+        // (xdotool's), and over a menu it lights an entry. So it rests, from before weston starts,
+        // where no window or menu of the tests comes.
+        XWarpPointer(xDisplay(), 0, DefaultRootWindow(xDisplay()), 0, 0, 0, 0, parkedX, parkedY);
+        XSync(xDisplay(), False);
         char pattern[] = "/tmp/tezmo-weston-XXXXXX";
         if (!mkdtemp(pattern))
             return;
@@ -45,7 +52,8 @@ public:
             dup2(quiet, STDOUT_FILENO);
             dup2(quiet, STDERR_FILENO);
             execlp("weston", "weston", "--backend=x11-backend.so", "--xwayland", "--no-config",
-                   "--socket=tezmo-test", "--width=1280", "--height=1024", "--idle-time=0",
+                   "--socket=tezmo-test", ("--width=" + std::to_string(screenWidth)).c_str(),
+                   ("--height=" + std::to_string(screenHeight)).c_str(), "--idle-time=0",
                    ("--log=" + log).c_str(), static_cast<char*>(nullptr));
             _exit(127);
         }
@@ -60,6 +68,7 @@ public:
         }, patience);
         underneath = XOpenDisplay(xvfbDisplay.c_str());
         // Xwayland is there once it answers; weston manages its windows once it frames one.
+        parked = underneath && pointerParked();
         ready = underneath && !xwayland.empty() && connectToDisplay(xwayland) && framesNewWindows(patience);
     }
     void TearDown() override
@@ -78,7 +87,24 @@ public:
             removeFolder(folder);
     }
 
-    bool ready = false;
+    // weston's screen fills the Xvfb. Its pointer rests at the top-right corner, on weston's
+    // panel: the tests' windows open below the panel (weston 10) or at the top-left corner
+    // (weston 14), none wider than 1000 pixels, and their menus open in their middle.
+    static constexpr int screenWidth = 1280, screenHeight = 1024;  // pixels
+    static constexpr int parkedX = screenWidth - 1, parkedY = 0;
+
+    // The Xvfb's pointer, which weston's follows, is where it was parked, on weston's screen.
+    bool pointerParked() const
+    {
+        Window root = 0, child = 0;
+        int x = -1, y = -1, inWindowX = 0, inWindowY = 0;
+        unsigned int buttons = 0;
+        return XQueryPointer(underneath, DefaultRootWindow(underneath), &root, &child, &x, &y, &inWindowX,
+                             &inWindowY, &buttons) &&
+               x == parkedX && y == parkedY && child != 0;
+    }
+
+    bool ready = false, parked = false;
     std::string xvfbDisplay, folder;
     Display* underneath = nullptr;  // the Xvfb, where weston's screen is seen
     pid_t weston = -1;
@@ -88,7 +114,11 @@ auto* const wayland = static_cast<WestonWithXwayland*>(::testing::AddGlobalTestE
 
 class ThroughXwayland : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(wayland->ready) << "weston with Xwayland would not start"; }
+    void SetUp() override
+    {
+        ASSERT_TRUE(wayland->ready) << "weston with Xwayland would not start";
+        ASSERT_TRUE(wayland->parked) << "the pointer is not where it was parked, off the tests' windows";
+    }
 
     // weston maps a new window's frame at the origin and places and raises it a moment later,
     // once its shell shows the window: a menu opened before then opens in the wrong place and
