@@ -88,7 +88,8 @@ CAPTURE = """
 """
 
 RATES = (1, 4, 6)   # CPU slowdowns
-ROUNDS = 3          # of each page at each rate, taken in turn
+ROUNDS = 6          # of each page at each rate, taken in turn: the floor's short frames need
+                    # six for its mean to hold from one run to the next
 WARM_UP = 1.0       # s of frames left out after loading
 SECONDS = 3.0       # s of frames measured
 LOADS = 5           # fresh browsers for the first frame
