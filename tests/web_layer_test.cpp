@@ -121,7 +121,31 @@ TEST_F(LayerTest, EachTransformationIsMultipliedOnTheRightOfTheCurrentMatrix)
     glMultMatrixd(half);
     expectNear(transformed(current(GL_MODELVIEW_MATRIX), {2, 2, 2, 1}), {13, 24, 35, 1});
 
+    // A turn and a move of a matrix that scales and moves: (1, 0, 0) moved by (1, 2, 3) is
+    // (2, 2, 3), turned a quarter about z (-2, 2, 3), scaled and moved (6, 26, 42).
+    glLoadIdentity();
+    glMultMatrixf(scaleThenMove);
+    glRotatef(90, 0, 0, 1);
+    glTranslatef(1, 2, 3);
+    expectNear(transformed(current(GL_MODELVIEW_MATRIX), {1, 0, 0, 1}), {6, 26, 42, 1});
+    // Of a matrix whose w is the point's z, as a perspective's is: every row of the product
+    // changes, w too. (0, 0, 0) moved by (0, 0, 5) has w 5; (0, 1, 0) turned a quarter about x
+    // is (0, 0, 1), w 1.
+    const GLfloat wIsZ[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 1, 0, 0, 0, 0};
+    glLoadIdentity();
+    glMultMatrixf(wIsZ);
+    glTranslatef(0, 0, 5);
+    expectNear(transformed(current(GL_MODELVIEW_MATRIX), {0, 0, 0, 1}), {0, 0, 5, 5});
+    glLoadIdentity();
+    glMultMatrixf(wIsZ);
+    glRotatef(90, 1, 0, 0);
+    expectNear(transformed(current(GL_MODELVIEW_MATRIX), {0, 1, 0, 1}), {0, 0, 1, 1});
+
     // Only the matrix that glMatrixMode names changes.
+    glLoadIdentity();
+    glTranslatef(1, 1, 1);
+    glMultMatrixf(scaleThenMove);
+    glMultMatrixd(half);
     glMatrixMode(GL_PROJECTION);
     glTranslatef(0, 0, -7);
     glMatrixMode(GL_MODELVIEW);
@@ -622,10 +646,11 @@ TEST_F(LayerTest, ClearAndViewportGoToWebglAsGivenAfterTheDrawsBeforeThem)
 }
 
 // Each WebGL call costs the page's frame, and WebGL keeps a uniform until it is sent again: a
-// draw sends, of each uniform, only what changed since the draw before, and of the lights, the
-// elements (vec4 parts) up to the last that changed. The counts are worked from OpenGL's
-// defaults: light 0 is white in diffuse and specular, the others black; the material's ambient
-// is 0.2, its diffuse 0.8, its specular black; the lights are packed, those on in turn.
+// draw sends, of each uniform, only what changed since the draw before, and of the lights the
+// shader reads (as many as the count), the elements (vec4 parts) up to the last that changed;
+// WebGL starts a program's uniforms at 0. The counts are worked from OpenGL's defaults: light 0
+// is white in diffuse and specular, the others black; the material's ambient is 0.2, its diffuse
+// 0.8, its specular black; the lights are packed, those on in turn.
 TEST_F(LayerTest, EachDrawSendsOfItsUniformsOnlyWhatChangedSinceTheDrawBefore)
 {
     static const GLfloat white[4] = {1, 1, 1, 1}, grey[4] = {0.5f, 0.5f, 0.5f, 1};
@@ -637,7 +662,7 @@ TEST_F(LayerTest, EachDrawSendsOfItsUniformsOnlyWhatChangedSinceTheDrawBefore)
         void (*change)();
         Sent sent;
     } steps[] = {
-        {"the first draw: all", [] {}, {16, 16, 9, 4, 1, 1, 128}},
+        {"the first draw: all the shader reads, unlit so no light", [] {}, {16, 16, 9, 4, 1, 1, 0}},
         {"the same again: none", [] {}, {0, 0, 0, 0, 0, 0, 0}},
         {"a move: the model-view alone", [] { glTranslatef(1, 2, 3); }, {16, 0, 0, 0, 0, 0, 0}},
         {"a turn: the model-view and the normals' matrix", [] { glRotatef(90, 0, 0, 1); }, {16, 0, 9, 0, 0, 0, 0}},

@@ -7,21 +7,13 @@
 
 #include <cstdint>
 #include <cstring>
-#include <limits>
 
 WebglRecord webgl;
-
-std::array<float, drawUniforms::size> WebglRecord::nanUniforms()
-{
-    std::array<float, drawUniforms::size> uniforms;
-    uniforms.fill(std::numeric_limits<float>::quiet_NaN());
-    return uniforms;
-}
 
 void loseContext()
 {
     webgl.resident.clear();
-    webgl.held = WebglRecord::nanUniforms();
+    webgl.held = {};
     webgl.clearColour = {0, 0, 0, 0};
     webgl.depthTest = 0;
 }

@@ -21,7 +21,7 @@ struct Upload {
 struct DrawCall {
     int id;
     // What the shader's uniforms hold for the draw: what the layer's commands sent, the last
-    // of each float sent standing (NaN for one never sent).
+    // of each float sent standing, and 0 for one never sent, as WebGL starts a program's.
     std::array<float, drawUniforms::size> uniforms;
     int depthTest;
     std::array<int, shaderLayout::index::uniformCount> sent;  // of each uniform, the floats sent with it
@@ -42,11 +42,9 @@ struct WebglRecord {
     std::map<int, Upload> resident;  // as last uploaded, until deleted or the context is lost
     int runs = 0;  // lists of commands run
     // What the context holds of what the commands set, as a new one starts it.
-    std::array<float, drawUniforms::size> held = nanUniforms();
+    std::array<float, drawUniforms::size> held{};
     std::array<float, 4> clearColour{};
     int depthTest = 0;
-
-    static std::array<float, drawUniforms::size> nanUniforms();
 };
 
 extern WebglRecord webgl;

@@ -206,30 +206,31 @@ void command(std::initializer_list<std::int32_t> words)
 // The draw of resident geometry `id`, with its uniforms: of each, its floats from the first up to
 // its last element that is not bit for bit what WebGL holds (whole elements; none when all are),
 // their count first. Comparing here costs the frame less than comparing in JavaScript, and far
-// less than the WebGL calls it saves.
+// less than the WebGL calls it saves. The shader reads no light past the light count, so those
+// are neither compared nor sent: what WebGL holds of them stays as it was.
 void commandDraw(int id)
 {
     std::int32_t* at = reserveCommand(drawWords);
     *at++ = webglCommand::draw;
     *at++ = id;
-    int offset = 0;
+    const int lightsRead = static_cast<int>(gl.uniforms[drawUniforms::lightCount]) * drawUniforms::floatsPerLight;
+    const float* now = gl.uniforms;
+    float* held = gl.held.uniforms;
     for (int i = 0; i < shaderLayout::index::uniformCount; ++i) {
         const shaderLayout::Uniform& uniform = shaderLayout::uniforms[i];
-        const std::size_t elementBytes = sizeof(float) * static_cast<std::size_t>(uniform.floatsEach);
-        const float* now = gl.uniforms + offset;
-        float* held = gl.held.uniforms + offset;
-        int elements = uniform.count;
+        const int size = uniform.count * uniform.floatsEach;
+        int changed = i == shaderLayout::index::lights ? lightsRead : size;  // floats up to the last that changed
         if (gl.held.uniformsKnown)
-            while (elements > 0 && std::memcmp(now + (elements - 1) * uniform.floatsEach,
-                                               held + (elements - 1) * uniform.floatsEach, elementBytes) == 0)
-                --elements;
-        const int floats = elements * uniform.floatsEach;
+            while (changed > 0 && wordOf(now[changed - 1]) == wordOf(held[changed - 1]))
+                --changed;
+        const int floats = (changed + uniform.floatsEach - 1) / uniform.floatsEach * uniform.floatsEach;
         *at++ = floats;
         for (int k = 0; k < floats; ++k) {
             *at++ = wordOf(now[k]);
             held[k] = now[k];
         }
-        offset += uniform.count * uniform.floatsEach;
+        now += size;
+        held += size;
     }
     gl.commandCount = static_cast<std::size_t>(at - gl.commands);  // the words the draw took of those reserved
     gl.held.uniformsKnown = true;
@@ -261,6 +262,8 @@ void deleteEvicted()
 // Draws the batch of draws made since the last flush.
 void flush()
 {
+    if (!gl.cache.batchOpen)  // nothing drawn since the last flush, as with most calls
+        return;
     const int id = cacheFlush(gl.cache);
     deleteEvicted();
     if (id)
@@ -438,13 +441,14 @@ void glMultMatrixd(const GLdouble* m)
     multiplyCurrent(by);
 }
 
+// A translation changes only the last column: the product's others are the matrix's own, as
+// Mesa computes them too.
 void glTranslatef(GLfloat x, GLfloat y, GLfloat z)
 {
-    Matrix by = identity;
-    by.m[12] = x;
-    by.m[13] = y;
-    by.m[14] = z;
-    multiplyCurrent(by);
+    flush();
+    float* m = currentStack().back().m;
+    for (int row = 0; row < 4; ++row)
+        m[12 + row] = m[row] * x + m[4 + row] * y + m[8 + row] * z + m[12 + row];
 }
 
 void glTranslated(GLdouble x, GLdouble y, GLdouble z)
@@ -463,11 +467,19 @@ void glRotatef(GLfloat angle, GLfloat x, GLfloat y, GLfloat z)
     y /= length;
     z /= length;
     const float t = 1 - c;
-    const Matrix by = {{t * x * x + c, t * x * y + s * z, t * x * z - s * y, 0,
-                        t * x * y - s * z, t * y * y + c, t * y * z + s * x, 0,
-                        t * x * z + s * y, t * y * z - s * x, t * z * z + c, 0,
-                        0, 0, 0, 1}};
-    multiplyCurrent(by);
+    const float by[3][3] = {{t * x * x + c, t * x * y + s * z, t * x * z - s * y},  // by columns
+                            {t * x * y - s * z, t * y * y + c, t * y * z + s * x},
+                            {t * x * z + s * y, t * y * z - s * x, t * z * z + c}};
+    // A rotation changes only the first three columns, each a sum of those three: the last
+    // column is the matrix's own, as Mesa computes it too.
+    flush();
+    float* m = currentStack().back().m;
+    float product[12];
+    for (int column = 0; column < 3; ++column)
+        for (int row = 0; row < 4; ++row)
+            product[column * 4 + row] =
+                m[row] * by[column][0] + m[4 + row] * by[column][1] + m[8 + row] * by[column][2];
+    std::memcpy(m, product, sizeof product);
 }
 
 void glEnable(GLenum capability)

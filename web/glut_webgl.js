@@ -82,14 +82,14 @@ var LibraryTezmoWebgl = {
       }
       return layout;
     },
-    // A uniform of the layout's GLSL type, from a view of the draw's block.
-    send: function(gl, location, glslType, view) {
+    // What sends a uniform of the layout's GLSL type at `location` its values, an array of floats.
+    sender: function(gl, location, glslType) {
       switch (glslType) {
-        case 'mat4': gl.uniformMatrix4fv(location, false, view); break;
-        case 'mat3': gl.uniformMatrix3fv(location, false, view); break;
-        case 'vec4': gl.uniform4fv(location, view); break;
-        case 'float': gl.uniform1f(location, view[0]); break;
-        case 'int': gl.uniform1i(location, view[0]); break;
+        case 'mat4': return function(values) { gl.uniformMatrix4fv(location, false, values); };
+        case 'mat3': return function(values) { gl.uniformMatrix3fv(location, false, values); };
+        case 'vec4': return function(values) { gl.uniform4fv(location, values); };
+        case 'float': return function(values) { gl.uniform1f(location, values[0]); };
+        case 'int': return function(values) { gl.uniform1i(location, values[0]); };
       }
     },
     fragmentShader: 'precision mediump float; varying vec4 colour; void main() { gl_FragColor = colour; }',
@@ -129,8 +129,11 @@ var LibraryTezmoWebgl = {
       TEZMO_WEBGL.uintIndices = !!gl.getExtension('OES_element_index_uint');
       TEZMO_WEBGL.arrays = gl.getExtension('OES_vertex_array_object');  // one call to bind a geometry
       TEZMO_WEBGL.geometries = {};  // a new context holds none of the old one's buffers
-      TEZMO_WEBGL.uniforms = TEZMO_WEBGL.layout.uniforms.map(function(u) {  // in the layout's order
-        return { location: TEZMO_WEBGL.locations[u.name], glslType: u.glslType };
+      // In the layout's order, each with its sender, and an array for each count of floats it is
+      // sent, made at the first: WebGL reads an array it has seen before faster than a new view of
+      // the heap, and the frame makes nothing to collect.
+      TEZMO_WEBGL.uniforms = TEZMO_WEBGL.layout.uniforms.map(function(u) {
+        return { send: TEZMO_WEBGL.sender(gl, TEZMO_WEBGL.locations[u.name], u.glslType), arrays: {} };
       });
       TEZMO_WEBGL.lost = false;
       return '';
@@ -226,7 +229,12 @@ var LibraryTezmoWebgl = {
           at += 2;
           for (var i = 0; i < uniforms.length; ++i) {
             var floats = HEAP32[at++];
-            if (floats) TEZMO_WEBGL.send(gl, uniforms[i].location, uniforms[i].glslType, HEAPF32.subarray(at, at + floats));
+            if (floats) {
+              var uniform = uniforms[i];
+              var values = uniform.arrays[floats] || (uniform.arrays[floats] = new Float32Array(floats));
+              for (var k = 0; k < floats; ++k) values[k] = HEAPF32[at + k];
+              uniform.send(values);
+            }
             at += floats;
           }
           if (!geometry) break;  // the layer draws only what it uploaded
