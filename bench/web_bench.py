@@ -121,12 +121,17 @@ def serve(folder):
     return server, "http://127.0.0.1:%d/" % server.server_address[1]
 
 
-def lay_out(page, three, root):
+def lay_out_floor(page, root):
+    """TEZMO's page and the floor in root, as capture() and the pages' addresses expect them."""
     shutil.copytree(page, os.path.join(root, "tezmo"))
     os.makedirs(os.path.join(root, "floor"))
-    os.makedirs(os.path.join(root, "three"))
     for name in ("floor.html", "floor.js"):
         shutil.copy(os.path.join(PEERS, name), os.path.join(root, "floor", name))
+
+
+def lay_out(page, three, root):
+    lay_out_floor(page, root)
+    os.makedirs(os.path.join(root, "three"))
     for name in ("three.html", "three_scene.js"):
         shutil.copy(os.path.join(PEERS, name), os.path.join(root, "three", name))
     for name in ("three.module.js", "three.core.js"):

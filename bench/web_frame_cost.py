@@ -1,8 +1,8 @@
 #!/usr/bin/python3
 """What a frame of TEZMO's page costs in its own JavaScript and WebAssembly, beside the bench's
 floor page: headless Chromium on SwiftShader, the CPU as it is, each page's frame callback
-called CALLS times in a row with WebGL's per-frame calls stubbed out, so that what is timed is
-the page's own code and nothing WebGL or the GPU does. Between two calls the caches are either
+called CALLS times in a row with WebGL's calls (those web_bench.py counts as WebGL's) stubbed
+out, so that what is timed is the page's own code and nothing WebGL or the GPU does. Between two calls the caches are either
 left warm or emptied (COLD_BYTES written, a byte in each 64), as a frame's code and data are
 after the 16 ms the browser spends elsewhere between frames. Prints each page's median over
 ROUNDS fresh loads, taken in turn, of the fastest of BATCHES runs of CALLS calls, in
@@ -37,19 +37,18 @@ HOOK = """
 })();
 """
 
-# The WebGL calls a frame makes, stubbed out; then the frame callback called `calls` times, after
-# writing `coldBytes` between calls (none: warm); the mean in microseconds.
+# The WebGL calls the benchmark counts as WebGL's (`names`, the context's and the vertex array
+# extension's), stubbed out; then the frame callback called `calls` times, after writing
+# `coldBytes` between calls (none: warm); the mean in microseconds.
 CALL_FRAMES = """
-const [calls, coldBytes] = arguments;
+const [calls, coldBytes, names] = arguments;
 if (!window.tezmoStubbed) {
   window.tezmoStubbed = true;
   const stub = function() {};
-  for (const name of ['clear', 'clearColor', 'viewport', 'enable', 'disable', 'uniform1f', 'uniform1i',
-                      'uniform4fv', 'uniformMatrix3fv', 'uniformMatrix4fv', 'drawElements', 'drawArrays',
-                      'bindBuffer', 'vertexAttribPointer'])
-    WebGLRenderingContext.prototype[name] = stub;
   const arrays = document.createElement('canvas').getContext('webgl').getExtension('OES_vertex_array_object');
-  Object.getPrototypeOf(arrays).bindVertexArrayOES = stub;
+  for (const prototype of [WebGLRenderingContext.prototype, Object.getPrototypeOf(arrays)])
+    for (const name of names)
+      if (name in prototype) prototype[name] = stub;
 }
 const frame = window.tezmoLastFrame;
 const cold = coldBytes ? new Uint8Array(coldBytes) : null;
@@ -68,15 +67,13 @@ return 1000 * total / calls;
 def main():
     page = os.path.abspath(sys.argv[1])
     root = tempfile.mkdtemp(prefix="tezmo-frame-cost-")
-    shutil.copytree(page, os.path.join(root, "tezmo"))
-    os.makedirs(os.path.join(root, "floor"))
-    for name in ("floor.html", "floor.js"):
-        shutil.copy(os.path.join(web_bench.PEERS, name), os.path.join(root, "floor", name))
+    web_bench.lay_out_floor(page, root)
     server, address = web_bench.serve(root)
     try:
         web_bench.capture(address, root)
         pages = {"TEZMO": address + "tezmo/", "floor": address + "floor/floor.html"}
         costs = {(name, cold): [] for name in pages for cold in (0, COLD_BYTES)}
+        stubbed = sorted(web_bench.WEBGL_CALLS)
         browser = web_bench.browser_at_view()
         try:
             browser.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": HOOK})
@@ -86,9 +83,9 @@ def main():
                     browser.get(pages[name])
                     assert page_harness.wait_until(lambda: browser.execute_script("return !!window.tezmoLastFrame"))
                     time.sleep(WARM_UP)
-                    browser.execute_script(CALL_FRAMES, CALLS, 0)  # so that the code is optimised
+                    browser.execute_script(CALL_FRAMES, CALLS, 0, stubbed)  # so that the code is optimised
                     for cold in (0, COLD_BYTES):
-                        costs[name, cold].append(min(browser.execute_script(CALL_FRAMES, CALLS, cold)
+                        costs[name, cold].append(min(browser.execute_script(CALL_FRAMES, CALLS, cold, stubbed)
                                                      for _ in range(BATCHES)))
                 order.reverse()
         finally:
