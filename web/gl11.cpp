@@ -262,8 +262,6 @@ void deleteEvicted()
 // Draws the batch of draws made since the last flush.
 void flush()
 {
-    if (!gl.cache.batchOpen)  // nothing drawn since the last flush, as with most calls
-        return;
     const int id = cacheFlush(gl.cache);
     deleteEvicted();
     if (id)

@@ -130,8 +130,8 @@ var LibraryTezmoWebgl = {
       TEZMO_WEBGL.arrays = gl.getExtension('OES_vertex_array_object');  // one call to bind a geometry
       TEZMO_WEBGL.geometries = {};  // a new context holds none of the old one's buffers
       // In the layout's order, each with its sender, and an array for each count of floats it is
-      // sent, made at the first: WebGL reads an array it has seen before faster than a new view of
-      // the heap, and the frame makes nothing to collect.
+      // sent, made at the first: no new view of the heap each call, so a frame makes nothing to
+      // collect.
       TEZMO_WEBGL.uniforms = TEZMO_WEBGL.layout.uniforms.map(function(u) {
         return { send: TEZMO_WEBGL.sender(gl, TEZMO_WEBGL.locations[u.name], u.glslType), arrays: {} };
       });
