@@ -3,6 +3,8 @@
 
 #include "program_session.h"
 
+#include <sys/wait.h>
+
 #include <cstdlib>
 #include <sstream>
 
@@ -54,6 +56,38 @@ public:
 
 PrivateXServer* privateXServer = nullptr;
 
+// What a test that waited in vain for the program's window can say of it: whether the program
+// still runs, what it wrote on standard error, and the windows that are on the screen. A picture
+// of the screen is left in the program's folder beside its output.
+// Whether the program has ended, leaving it to be waited for as before; how, in `how`.
+bool hasEnded(const Program& program, siginfo_t* how = nullptr)
+{
+    siginfo_t ended{};
+    const bool has = waitid(P_PID, program.pid, &ended, WEXITED | WNOHANG | WNOWAIT) == 0 && ended.si_pid == program.pid;
+    if (how)
+        *how = ended;
+    return has;
+}
+
+std::string whyNoWindow(const Program& program)
+{
+    std::ostringstream said;
+    siginfo_t ended{};
+    if (hasEnded(program, &ended))
+        said << "it has ended (" << (ended.si_code == CLD_EXITED ? "status " : "signal ") << ended.si_status << ")";
+    else
+        said << "it is still running, " << (monotonicNs() - program.startedNs) / 1000000000 << " s after its start";
+    said << "; its folder: " << program.folder << "; its standard error: \"" << readFile(program.folder + "/stderr") << "\"; on the screen:";
+    for (Window shown : viewableWindows()) {
+        char* name = nullptr;
+        said << " \"" << (XFetchName(xDisplay(), shown, &name) && name ? name : "") << "\"";
+        if (name)
+            XFree(name);
+    }
+    writePpm(grab(DefaultRootWindow(xDisplay())), program.folder + "/screen.ppm");
+    return said.str();
+}
+
 }  // namespace
 
 bool runOnPrivateXServer(const std::string& windowManager)
@@ -78,7 +112,11 @@ Session::Session(const std::vector<std::string>& arguments, const char* probeScr
 
 Session::Session(Program started, double patience) : program(std::move(started)), patience(patience)
 {
-    window = findWindow("TEZMO", patience);
+    // A program that has ended will show no window: the wait ends with it. A test that asks for
+    // no patience looks for the window itself, later.
+    waitUntil([&] { return (window = findWindow("TEZMO", 0)) != 0 || hasEnded(program); }, patience);
+    if (window == 0 && patience > 0)
+        ADD_FAILURE() << "no window titled TEZMO: " << whyNoWindow(program);
 }
 
 Session::~Session()
