@@ -56,9 +56,6 @@ public:
 
 PrivateXServer* privateXServer = nullptr;
 
-// What a test that waited in vain for the program's window can say of it: whether the program
-// still runs, what it wrote on standard error, and the windows that are on the screen. A picture
-// of the screen is left in the program's folder beside its output.
 // Whether the program has ended, leaving it to be waited for as before; how, in `how`.
 bool hasEnded(const Program& program, siginfo_t* how = nullptr)
 {
@@ -69,6 +66,9 @@ bool hasEnded(const Program& program, siginfo_t* how = nullptr)
     return has;
 }
 
+// What a test that waited in vain for the program's window can say of it: whether the program
+// still runs, what it wrote (a crash's report among it), and the windows on the screen. A
+// picture of the screen is left in the program's folder beside its output.
 std::string whyNoWindow(const Program& program)
 {
     std::ostringstream said;
@@ -77,7 +77,8 @@ std::string whyNoWindow(const Program& program)
         said << "it has ended (" << (ended.si_code == CLD_EXITED ? "status " : "signal ") << ended.si_status << ")";
     else
         said << "it is still running, " << (monotonicNs() - program.startedNs) / 1000000000 << " s after its start";
-    said << "; its folder: " << program.folder << "; its standard error: \"" << readFile(program.folder + "/stderr") << "\"; on the screen:";
+    said << "; its folder: " << program.folder << "; its standard output: \"" << readFile(program.folder + "/stdout")
+         << "\"; its standard error: \"" << readFile(program.folder + "/stderr") << "\"; on the screen:";
     for (Window shown : viewableWindows()) {
         char* name = nullptr;
         said << " \"" << (XFetchName(xDisplay(), shown, &name) && name ? name : "") << "\"";

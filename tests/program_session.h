@@ -37,8 +37,8 @@ struct Session {
     explicit Session(const std::vector<std::string>& arguments = {}, const char* probeScript = "",
                      const std::vector<std::string>& environment = {});
     // A program already started, with the patience it needs. A window that does not come in that
-    // time fails the test, saying whether the program still runs and what it wrote on standard
-    // error; with no patience, the test looks for the window itself.
+    // time fails the test, saying whether the program still runs and what it wrote; with no
+    // patience, the test looks for the window itself.
     Session(Program started, double patience);
     ~Session();
     Session(const Session&) = delete;

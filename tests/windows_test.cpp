@@ -50,10 +50,13 @@ public:
         // elsewhere), as if waiting for a window manager to take it: under openbox it goes.
         // Told that no window manager manages its windows ("Managed"), wine 8 and 10 alike map
         // and unmap them themselves and draw each window's Windows frame around it, as Windows
-        // does.
+        // does. A program that crashes ends, with wine's report of the crash on its standard
+        // output, rather than waiting behind wine's dialog for someone to close it.
         ready = runCommand({"wineboot", "--init"}) == 0 && runCommand({"wineserver", "--wait"}) == 0 &&
                 runCommand({"wine", "reg", "add", "HKCU\\Software\\Wine\\X11 Driver", "/v", "Managed", "/d", "N",
                             "/f"}) == 0 &&
+                runCommand({"wine", "reg", "add", "HKCU\\Software\\Wine\\WineDbg", "/v", "ShowCrashDialog", "/t",
+                            "REG_DWORD", "/d", "0", "/f"}) == 0 &&
                 runCommand({"wineserver", "--wait"}) == 0;
     }
     void TearDown() override
