@@ -232,6 +232,7 @@ def main():
         pages = {"TEZMO": address + "tezmo/", "floor": address + "floor/floor.html",
                  "three.js": address + "three/three.html"}
         busy = {(name, rate): [] for name in pages for rate in RATES}
+        round_means = {(name, rate): [] for name in pages for rate in RATES}
         rates = {name: [] for name in pages}
         browser = browser_at_view()
         try:
@@ -242,6 +243,7 @@ def main():
                     for name in order:
                         times, per_second = measure(browser, pages[name], rate)
                         busy[name, rate].extend(times)
+                        round_means[name, rate].append(statistics.mean(times))
                         if rate == 1:
                             rates[name].append(per_second)
                     order = order[1:] + order[:1]
@@ -261,7 +263,7 @@ def main():
             plain.shutdown()
             plain.server_close()
 
-            report(busy, rates, first, fetched, draws, triangles, page,
+            report(busy, round_means, rates, first, fetched, draws, triangles, page,
                    lambda rate: where_time_goes(browser, pages["TEZMO"], rate))
         finally:
             browser.quit()
@@ -271,7 +273,17 @@ def main():
         shutil.rmtree(root)
 
 
-def report(busy, rates, first, fetched, draws, triangles, page, explain):
+def speed(rate):
+    return "as it is" if rate == 1 else "%d x slower" % rate
+
+
+def round_ratios(round_means, rate):
+    """TEZMO's mean over the floor's, round by round: the n-th rounds of the two pages were taken
+    in turn, within seconds of each other."""
+    return [tezmo / floor for tezmo, floor in zip(round_means["TEZMO", rate], round_means["floor", rate])]
+
+
+def report(busy, round_means, rates, first, fetched, draws, triangles, page, explain):
     names = ("TEZMO", "floor", "three.js")
     print("TEZMO's page beside two peers in headless Chromium (SwiftShader): the main thread's time in each")
     print("frame's callback, ms, mean / 95th percentile, %d rounds of %.0f s of each page at each CPU speed,"
@@ -284,7 +296,7 @@ def report(busy, rates, first, fetched, draws, triangles, page, explain):
         figures = {name: (statistics.mean(busy[name, rate]), percentile(busy[name, rate], 0.95)) for name in names}
         ratio = figures["TEZMO"][0] / figures["three.js"][0]
         floor = figures["TEZMO"][0] / figures["floor"][0]
-        label = "as it is" if rate == 1 else "%d x slower" % rate
+        label = speed(rate)
         print("  %-14s%-16s%-16s%-16s%-18s%.2f" % (label, *("%.3f / %.3f" % figures[name] for name in names),
                                                    "%.2f" % ratio, floor))
         if ratio >= TARGET_THREE:
@@ -294,6 +306,11 @@ def report(busy, rates, first, fetched, draws, triangles, page, explain):
         if rate == 6 and figures["TEZMO"][1] >= TARGET_P95_AT_6:
             missed.append((rate, "at 6 x slower, a 95th percentile of %.2f ms, not under %.0f ms"
                            % (figures["TEZMO"][1], TARGET_P95_AT_6)))
+    # How far the ratio to the floor moves from round to round, which a run's mean over all its
+    # rounds narrows but does not remove: the figure above is only as sure as that.
+    print("  TEZMO / floor round by round, least .. most: " + ", ".join(
+        "%s %.2f .. %.2f" % (speed(rate), min(ratios), max(ratios))
+        for rate, ratios in ((rate, round_ratios(round_means, rate)) for rate in RATES)))
     print("  frames/s as it is: " + ", ".join("%s %.0f" % (name, statistics.median(rates[name])) for name in names))
     print("  TEZMO's first frame, ms after loading began: %.0f (%.0f .. %.0f over %d fresh browsers); tezmo.js "
           "(the program, its WebAssembly inside) arrived at %.0f" % (statistics.median(first), min(first), max(first), len(first), statistics.median(fetched)))
