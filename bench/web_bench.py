@@ -15,6 +15,7 @@ pages are served on 127.0.0.1 as cross-origin isolated, so that performance.now(
 microseconds rather than the 100 it gives other pages; the first frame is timed as a plain static
 server serves the page, as people host it.
 """
+import contextlib
 import json
 import os
 import shutil
@@ -121,6 +122,23 @@ def serve(folder):
     return server, "http://127.0.0.1:%d/" % server.server_address[1]
 
 
+@contextlib.contextmanager
+def served(prefix, lay_out_pages):
+    """A fresh folder laid out by lay_out_pages(folder) and served as serve() serves it: (folder,
+    address). The server stops and the folder goes at the end."""
+    root = tempfile.mkdtemp(prefix=prefix)
+    try:
+        lay_out_pages(root)
+        server, address = serve(root)
+        try:
+            yield root, address
+        finally:
+            server.shutdown()
+            server.server_close()
+    finally:
+        shutil.rmtree(root)
+
+
 def lay_out_floor(page, root):
     """TEZMO's page and the floor in root, as capture() and the pages' addresses expect them."""
     shutil.copytree(page, os.path.join(root, "tezmo"))
@@ -224,10 +242,7 @@ def percentile(values, share):
 
 def main():
     page, three = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
-    root = tempfile.mkdtemp(prefix="tezmo-web-bench-")
-    lay_out(page, three, root)
-    server, address = serve(root)
-    try:
+    with served("tezmo-web-bench-", lambda root: lay_out(page, three, root)) as (root, address):
         draws, triangles = capture(address, root)
         pages = {"TEZMO": address + "tezmo/", "floor": address + "floor/floor.html",
                  "three.js": address + "three/three.html"}
@@ -267,10 +282,6 @@ def main():
                    lambda rate: where_time_goes(browser, pages["TEZMO"], rate))
         finally:
             browser.quit()
-    finally:
-        server.shutdown()
-        server.server_close()
-        shutil.rmtree(root)
 
 
 def speed(rate):

@@ -13,10 +13,8 @@ microseconds a frame.
 The stubs make the pictures wrong: this times code, it draws nothing worth looking at.
 """
 import os
-import shutil
 import statistics
 import sys
-import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "web"))
@@ -66,10 +64,7 @@ return 1000 * total / calls;
 
 def main():
     page = os.path.abspath(sys.argv[1])
-    root = tempfile.mkdtemp(prefix="tezmo-frame-cost-")
-    web_bench.lay_out_floor(page, root)
-    server, address = web_bench.serve(root)
-    try:
+    with web_bench.served("tezmo-frame-cost-", lambda root: web_bench.lay_out_floor(page, root)) as (root, address):
         web_bench.capture(address, root)
         pages = {"TEZMO": address + "tezmo/", "floor": address + "floor/floor.html"}
         costs = {(name, cold): [] for name in pages for cold in (0, COLD_BYTES)}
@@ -90,10 +85,6 @@ def main():
                 order.reverse()
         finally:
             browser.quit()
-    finally:
-        server.shutdown()
-        server.server_close()
-        shutil.rmtree(root)
     print("A frame's own JavaScript and WebAssembly, WebGL's calls stubbed out, µs, median of %d loads:" % ROUNDS)
     print("  %-8s%-14s%s" % ("", "caches warm", "caches emptied between frames"))
     for name in pages:

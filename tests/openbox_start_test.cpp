@@ -40,15 +40,9 @@ std::string coldFontSettings(const std::string& folder)
 // A top-level window with this title, shown or not.
 Window topLevelNamed(const char* title)
 {
-    for (Window child : childrenOf(DefaultRootWindow(xDisplay()))) {
-        char* name = nullptr;
-        if (XFetchName(xDisplay(), child, &name) && name) {
-            const bool same = std::string(name) == title;
-            XFree(name);
-            if (same)
-                return child;
-        }
-    }
+    for (Window child : childrenOf(DefaultRootWindow(xDisplay())))
+        if (windowName(child) == title)
+            return child;
     return 0;
 }
 

@@ -79,12 +79,8 @@ std::string whyNoWindow(const Program& program)
         said << "it is still running, " << (monotonicNs() - program.startedNs) / 1000000000 << " s after its start";
     said << "; its folder: " << program.folder << "; its standard output: \"" << readFile(program.folder + "/stdout")
          << "\"; its standard error: \"" << readFile(program.folder + "/stderr") << "\"; on the screen:";
-    for (Window shown : viewableWindows()) {
-        char* name = nullptr;
-        said << " \"" << (XFetchName(xDisplay(), shown, &name) && name ? name : "") << "\"";
-        if (name)
-            XFree(name);
-    }
+    for (Window shown : viewableWindows())
+        said << " \"" << windowName(shown) << "\"";
     writePpm(grab(DefaultRootWindow(xDisplay())), program.folder + "/screen.ppm");
     return said.str();
 }

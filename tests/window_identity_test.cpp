@@ -92,17 +92,6 @@ std::string desktopEntry(const std::string& key)
     return "";
 }
 
-std::string windowName(Display* display, Window window)
-{
-    char* name = nullptr;
-    std::string value;
-    if (XFetchName(display, window, &name) && name) {
-        value = name;
-        XFree(name);
-    }
-    return value;
-}
-
 // ---- The tests ------------------------------------------------------------------------------
 
 TEST_F(WindowNames, NamedBeforeItIsShownAsTheDesktopEntryAndICCCMSay)
@@ -147,7 +136,7 @@ TEST_F(WindowNames, NamedBeforeItIsShownAsTheDesktopEntryAndICCCMSay)
         if (!window)
             stopProgram(program);
         ASSERT_NE(window, 0u) << "the program asked for no window to be shown";
-        EXPECT_EQ(windowName(manager.display, window), "TEZMO");
+        EXPECT_EQ(windowName(window, manager.display), "TEZMO");
 
         const WindowIdentity identity = identityOf(manager.display, window);
         checkIdentity(identity, start.instance, program.pid);

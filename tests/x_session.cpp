@@ -556,16 +556,20 @@ std::vector<Window> viewableWindows()
     return windows;
 }
 
+std::string windowName(Window window, Display* server)
+{
+    char* name = nullptr;
+    std::string value;
+    if (XFetchName(server ? server : display, window, &name) && name) {
+        value = name;
+        XFree(name);
+    }
+    return value;
+}
+
 Window findWindow(const char* title, double seconds)
 {
-    const auto named = [&](Window window) {
-        char* name = nullptr;
-        if (!XFetchName(display, window, &name) || !name)
-            return false;
-        const bool same = std::strcmp(name, title) == 0;
-        XFree(name);
-        return same;
-    };
+    const auto named = [&](Window window) { return windowName(window) == title; };
     Window found = 0;
     waitUntil(
         [&] {

@@ -105,6 +105,9 @@ std::vector<Window> childrenOf(Window window);
 // True if the window is mapped and so are all its ancestors.
 bool isViewable(Window window);
 
+// A window's name, its title: "" if it has none. On this X server, or on `server`.
+std::string windowName(Window window, Display* server = nullptr);
+
 // Top-level windows that are on screen now (a window manager's frames, not their clients).
 std::vector<Window> viewableWindows();
 // The window on screen with this title, a top-level one or a client in a window manager's frame.
