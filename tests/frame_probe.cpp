@@ -18,11 +18,13 @@
 //
 // A test may also ask for "the next frame" while the program runs: it creates the file request
 // in the folder; the probe deletes it, saves the picture and poses of the next frame it draws,
-// and then writes that frame's number to the file answer.
+// and then writes that frame's number to the file answer. A request holding a frame number asks
+// for that frame instead, or for the next one if the program has already drawn it.
 #include <GL/glut.h>
 #include <dlfcn.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -228,8 +230,20 @@ void recordFindings()
 // Checked between frames, so the whole of the next frame is recorded.
 void takeRequest()
 {
-    if (probe.answersRequests && unlink(path("request").c_str()) == 0)
-        probe.requestedFrame = probe.frame;
+    if (!probe.answersRequests)
+        return;
+    // Taken by renaming it, so a request written meanwhile waits for the next check.
+    const std::string taken = path(".request.taken");
+    if (std::rename(path("request").c_str(), taken.c_str()) != 0)
+        return;
+    long first = 0;
+    if (FILE* request = std::fopen(taken.c_str(), "r")) {
+        if (std::fscanf(request, "%ld", &first) != 1)
+            first = 0;
+        std::fclose(request);
+    }
+    unlink(taken.c_str());
+    probe.requestedFrame = std::max(probe.frame, first);
 }
 
 void runInput()

@@ -168,19 +168,22 @@ TEST_F(RealWindow, OtherButtonsAndKeysChangeNothing)
     checkEndedSilently(session);
 }
 
-// The widest horizontal and vertical runs of lit pixels through a point.
-void litRuns(const Image& image, Pixel centre, int& across, int& down)
+// How far the lit pixels reach from a point in each of the four directions, the point itself
+// not counted.
+struct Reach {
+    int left, right, up, down;
+};
+Reach litReach(const Image& image, Pixel from)
 {
     auto run = [&](int dx, int dy) {
         int length = 0;
-        for (int x = centre.x, y = centre.y; x >= 0 && y >= 0 && x < image.width && y < image.height;
+        for (int x = from.x + dx, y = from.y + dy; x >= 0 && y >= 0 && x < image.width && y < image.height;
              x += dx, y += dy, ++length)
             if (hueOf(image.at(x, y)) == Hue::black)
                 break;
         return length;
     };
-    across = run(1, 0) + run(-1, 0) - 1;
-    down = run(0, 1) + run(0, -1) - 1;
+    return {run(-1, 0), run(1, 0), run(0, -1), run(0, 1)};
 }
 
 // The probe's pose lines "frame body m0 .. m15 ...": each body's model-view matrix, by frame and body.
@@ -203,12 +206,43 @@ std::map<std::pair<long, std::string>, Matrix> posesIn(const std::string& poses)
     return found;
 }
 
+// Where the sphere's centre lands in a width x height picture of frame `frame`, seen from the
+// overview camera; and whether, by the rules, it is well inside the picture there and clear of
+// the teapot and the torus, so that the lit runs through it are the sphere's alone. The sphere
+// reaches about a twentieth of the height from its centre and the teapot a tenth, so centres a
+// quarter of the height apart leave black between them.
+bool sphereStandsClear(long frame, int width, int height, Pixel& sphere)
+{
+    const scene_rules::TeapotPose teapot = scene_rules::teapotAt(frame);
+    const scene_rules::Point sphereAt = scene_rules::sphereAt(frame), torus = scene_rules::torusCentreAt(frame);
+    sphere = project({sphereAt.x, -3, sphereAt.z}, overviewEye, width, height);
+    const int margin = height / 6;
+    bool clear = sphere.x > margin && sphere.y > margin && sphere.x < width - margin && sphere.y < height - margin;
+    for (const Pixel other : {project({teapot.x, 3, teapot.z}, overviewEye, width, height),
+                              project({torus.x, 0, torus.z}, overviewEye, width, height)})
+        clear = clear && std::hypot(other.x - sphere.x, other.y - sphere.y) > height / 4.0;
+    return clear;
+}
+
+// The first frame after `after` in which the sphere stands clear at this size.
+long nextClearFrame(long after, int width, int height)
+{
+    Pixel sphere{};
+    long frame = after + 1;
+    while (!sphereStandsClear(frame, width, height, sphere))
+        ++frame;
+    return frame;
+}
+
 TEST_F(RealWindow, ResizingKeepsThePictureUndistortedAndFillingTheWindow)
 {
     Session session;
     ASSERT_NE(session.window, 0u);
     const std::string window = std::to_string(session.window);
     const std::string probe = session.program.probeFolder();
+    const auto pictureOf = [&](long frame) { return readPpm(probe + "/frame-" + std::to_string(frame) + ".ppm"); };
+    // A busy machine still draws this scene at this many frames a second, at any of these sizes.
+    constexpr double slowestFrameRate = 5.0;
 
     const struct {
         int width, height;
@@ -221,48 +255,52 @@ TEST_F(RealWindow, ResizingKeepsThePictureUndistortedAndFillingTheWindow)
             return now.width == size.width && now.height == size.height;
         }, patience));
 
-        // A frame drawn after the resize fills the window; the sphere, whenever it is well inside
-        // the picture and clear of the others, is round and where its centre projects with the
-        // window's own aspect.
-        bool checked = false;
-        for (int attempt = 0; attempt < 100 && !checked; ++attempt) {
-            pauseFor(0.05);  // spread the frames over the sphere's lap
+        // A frame drawn after the resize fills the window.
+        long resized = 0;
+        for (int attempt = 0; attempt < 100 && !resized; ++attempt) {
             const long frame = requestFrame(session.program, patience);
             ASSERT_GT(frame, 0) << "the program stopped drawing";
-            const Image picture = readPpm(probe + "/frame-" + std::to_string(frame) + ".ppm");
-            if (picture.width != size.width || picture.height != size.height)
-                continue;  // drawn before the resize reached the program
-            if (size.width < 100) {
-                checked = true;
+            const Image picture = pictureOf(frame);
+            if (picture.width == size.width && picture.height == size.height)
+                resized = frame;  // otherwise drawn before the resize reached the program
+        }
+        ASSERT_GT(resized, 0) << "no frame filled the window at its new size";
+        if (size.width < 100)
+            continue;
+
+        // In the next frame in which the sphere stands clear of the others, it is round and where
+        // its centre projects with the window's own aspect. The frame is chosen by the rules, not
+        // by the clock, so a slow machine checks as much as a fast one; it is asked for again if
+        // the program has drawn it before the request came.
+        bool checked = false;
+        for (long after = resized; !checked && after < resized + 10000;) {
+            const long wanted = nextClearFrame(after, size.width, size.height);
+            const long frame =
+                requestFrame(session.program, patience + (wanted - after) / slowestFrameRate, wanted);
+            ASSERT_GT(frame, 0) << "the program stopped drawing before frame " << wanted;
+            Pixel sphere{};
+            if (!sphereStandsClear(frame, size.width, size.height, sphere)) {
+                after = frame;
                 continue;
             }
-            // Where the rules put each body in this frame, seen from the overview camera.
-            const scene_rules::TeapotPose teapot = scene_rules::teapotAt(frame);
-            const scene_rules::Point sphereAt = scene_rules::sphereAt(frame), torus = scene_rules::torusCentreAt(frame);
-            std::map<std::string, Pixel> seen = {
-                {"teapot", project({teapot.x, 3, teapot.z}, overviewEye, size.width, size.height)},
-                {"sphere", project({sphereAt.x, -3, sphereAt.z}, overviewEye, size.width, size.height)},
-                {"torus", project({torus.x, 0, torus.z}, overviewEye, size.width, size.height)},
-            };
-            const Pixel sphere = seen["sphere"];
-            const int margin = size.height / 6;
-            bool clear = sphere.x > margin && sphere.y > margin && sphere.x < size.width - margin &&
-                         sphere.y < size.height - margin;
-            for (const char* other : {"teapot", "torus"})
-                clear = clear && std::hypot(seen[other].x - sphere.x, seen[other].y - sphere.y) > 2.5 * margin;
-            if (!clear)
-                continue;
-
+            const Image picture = pictureOf(frame);
+            ASSERT_EQ(picture.width, size.width);
+            ASSERT_EQ(picture.height, size.height);
             // Its highlight is paler than its gold, so "lit, and not the torus" is the test here.
             const Hue there = hueAround(picture, sphere.x, sphere.y, 1);
             ASSERT_TRUE(there != Hue::black && there != Hue::torus)
                 << "no sphere where it projects in frame " << frame << ", at " << sphere.x << ", " << sphere.y;
-            int across = 0, down = 0;
-            litRuns(picture, sphere, across, down);
-            EXPECT_NEAR(static_cast<double>(across) / down, 1.0, 0.12) << across << " by " << down;
+            // Round, and centred there: the lit runs through the point are as long across as down,
+            // and reach as far to either side of it (within 3 pixels, its shading included).
+            const Reach reach = litReach(picture, sphere);
+            const int across = reach.left + 1 + reach.right, down = reach.up + 1 + reach.down;
+            EXPECT_NEAR(static_cast<double>(across) / down, 1.0, 0.12)
+                << across << " by " << down << " in frame " << frame;
+            EXPECT_LE(std::abs(reach.right - reach.left), 6) << "off centre across in frame " << frame;
+            EXPECT_LE(std::abs(reach.down - reach.up), 6) << "off centre down in frame " << frame;
             checked = true;
         }
-        EXPECT_TRUE(checked) << "no frame at the new size showed the sphere clear of the others";
+        EXPECT_TRUE(checked) << "the program drew past every frame asked for in which the sphere stands clear";
     }
     ASSERT_TRUE(session.pressKey("Escape"));
     checkEndedSilently(session);

@@ -676,11 +676,14 @@ bool xdotool(const std::vector<std::string>& arguments)
     return ok;
 }
 
-long requestFrame(const Program& program, double seconds)
+long requestFrame(const Program& program, double seconds, long first)
 {
     const std::string answer = program.probeFolder() + "/answer";
     unlink(answer.c_str());
-    std::ofstream(program.probeFolder() + "/request").put('\n');
+    // Written whole under another name first, so the probe never reads half a number.
+    const std::string request = program.probeFolder() + "/request";
+    std::ofstream(request + ".part") << (first > 0 ? std::to_string(first) : "") << '\n';
+    std::rename((request + ".part").c_str(), request.c_str());
     long frame = 0;
     waitUntil(
         [&] {

@@ -136,8 +136,9 @@ int runCommand(const std::vector<std::string>& command, const std::string& outpu
 // Runs xdotool with these arguments and waits for it; true if it succeeded.
 bool xdotool(const std::vector<std::string>& arguments);
 
-// Asks the probe of a running program for its next frame; returns its number, or 0 on time-out.
-long requestFrame(const Program& program, double seconds);
+// Asks the probe of a running program for its next frame, or for frame `first` when that is
+// still to come; returns the number of the frame it saved, or 0 on time-out.
+long requestFrame(const Program& program, double seconds, long first = 0);
 // Waits until the program has drawn frame `frame`, however long that takes while it keeps
 // drawing; false once it has drawn no new frame for `stall` seconds.
 bool waitForFrame(const Program& program, long frame, double stall);
