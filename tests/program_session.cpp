@@ -290,16 +290,22 @@ bool projectionScales(const std::string& poses, long frame, double& horizontal, 
     return false;
 }
 
-bool projectionAtSize(Session& session, int width, int height, double& horizontal, double& vertical)
+long frameAtSize(Session& session, int width, int height)
 {
-    for (int attempt = 0; attempt < 20; ++attempt) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
         const long frame = requestFrame(session.program, session.patience);
         if (frame <= 0)
-            return false;
-        const std::string probe = session.program.probeFolder();
-        const Image picture = readPpm(probe + "/frame-" + std::to_string(frame) + ".ppm");
+            return 0;
+        const Image picture = readPpm(session.program.probeFolder() + "/frame-" + std::to_string(frame) + ".ppm");
         if (picture.width == width && picture.height == height)
-            return projectionScales(readFile(probe + "/poses.txt"), frame, horizontal, vertical);
+            return frame;
     }
-    return false;
+    return 0;
+}
+
+bool projectionAtSize(Session& session, int width, int height, double& horizontal, double& vertical)
+{
+    const long frame = frameAtSize(session, width, height);
+    return frame > 0 &&
+           projectionScales(readFile(session.program.probeFolder() + "/poses.txt"), frame, horizontal, vertical);
 }

@@ -92,7 +92,10 @@ void checkMenuSwitchesTheCameraAndExits(Session& session, MenuWay way);
 // ratio is the aspect the frame was drawn with. False if the frame has no pose.
 bool projectionScales(const std::string& poses, long frame, double& horizontal, double& vertical);
 
-// The same scales for the first frame the probe shows drawn at width x height, asking it for a
-// few frames, since the frames just after a resize may still have the old size. False if no
-// such frame comes, or the program stops drawing.
+// The first frame the probe shows drawn at width x height, asking it for up to 100 frames,
+// since the frames just after a resize may still have the old size; 0 if no such frame comes, or
+// the program stops drawing.
+long frameAtSize(Session& session, int width, int height);
+
+// The same scales for frameAtSize's frame; false where it gives none.
 bool projectionAtSize(Session& session, int width, int height, double& horizontal, double& vertical);

@@ -240,7 +240,6 @@ TEST_F(RealWindow, ResizingKeepsThePictureUndistortedAndFillingTheWindow)
     ASSERT_NE(session.window, 0u);
     const std::string window = std::to_string(session.window);
     const std::string probe = session.program.probeFolder();
-    const auto pictureOf = [&](long frame) { return readPpm(probe + "/frame-" + std::to_string(frame) + ".ppm"); };
     // A busy machine still draws this scene at this many frames a second, at any of these sizes.
     constexpr double slowestFrameRate = 5.0;
 
@@ -256,15 +255,8 @@ TEST_F(RealWindow, ResizingKeepsThePictureUndistortedAndFillingTheWindow)
         }, patience));
 
         // A frame drawn after the resize fills the window.
-        long resized = 0;
-        for (int attempt = 0; attempt < 100 && !resized; ++attempt) {
-            const long frame = requestFrame(session.program, patience);
-            ASSERT_GT(frame, 0) << "the program stopped drawing";
-            const Image picture = pictureOf(frame);
-            if (picture.width == size.width && picture.height == size.height)
-                resized = frame;  // otherwise drawn before the resize reached the program
-        }
-        ASSERT_GT(resized, 0) << "no frame filled the window at its new size";
+        const long resized = frameAtSize(session, size.width, size.height);
+        ASSERT_GT(resized, 0) << "no frame filled the window at its new size, or the program stopped drawing";
         if (size.width < 100)
             continue;
 
@@ -283,7 +275,7 @@ TEST_F(RealWindow, ResizingKeepsThePictureUndistortedAndFillingTheWindow)
                 after = frame;
                 continue;
             }
-            const Image picture = pictureOf(frame);
+            const Image picture = readPpm(probe + "/frame-" + std::to_string(frame) + ".ppm");
             ASSERT_EQ(picture.width, size.width);
             ASSERT_EQ(picture.height, size.height);
             // Its highlight is paler than its gold, so "lit, and not the torus" is the test here.
