@@ -89,8 +89,9 @@ CAPTURE = """
 """
 
 RATES = (1, 4, 6)   # CPU slowdowns
-ROUNDS = 6          # of each page at each rate, taken in turn: the floor's short frames need
-                    # six for its mean to hold from one run to the next
+ROUNDS = 24         # of each page at each rate, taken in turn, each a fresh load: one load's mean
+                    # can be half or twice the next one's, and with six rounds a run's ratio to
+                    # the floor moved by 0.3 from one run to the next, more than the target's margin
 WARM_UP = 1.0       # s of frames left out after loading
 SECONDS = 3.0       # s of frames measured
 LOADS = 5           # fresh browsers for the first frame
@@ -319,9 +320,10 @@ def report(busy, round_means, rates, first, fetched, draws, triangles, page, exp
                            % (figures["TEZMO"][1], TARGET_P95_AT_6)))
     # How far the ratio to the floor moves from round to round, which a run's mean over all its
     # rounds narrows but does not remove: the figure above is only as sure as that.
-    print("  TEZMO / floor round by round, least .. most: " + ", ".join(
-        "%s %.2f .. %.2f" % (speed(rate), min(ratios), max(ratios))
-        for rate, ratios in ((rate, round_ratios(round_means, rate)) for rate in RATES)))
+    print("  TEZMO / floor round by round, least .. most (the middle half's): " + ", ".join(
+        "%s %.2f .. %.2f (%.2f .. %.2f)" % (speed(rate), ratios[0], ratios[-1], ratios[len(ratios) // 4],
+                                            ratios[(3 * len(ratios)) // 4 - 1])
+        for rate, ratios in ((rate, sorted(round_ratios(round_means, rate))) for rate in RATES)))
     print("  frames/s as it is: " + ", ".join("%s %.0f" % (name, statistics.median(rates[name])) for name in names))
     print("  TEZMO's first frame, ms after loading began: %.0f (%.0f .. %.0f over %d fresh browsers); tezmo.js "
           "(the program, its WebAssembly inside) arrived at %.0f" % (statistics.median(first), min(first), max(first), len(first), statistics.median(fetched)))
