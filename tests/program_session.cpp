@@ -296,7 +296,7 @@ long frameAtSize(Session& session, int width, int height)
         const long frame = requestFrame(session.program, session.patience);
         if (frame <= 0)
             return 0;
-        const Image picture = readPpm(session.program.probeFolder() + "/frame-" + std::to_string(frame) + ".ppm");
+        const Image picture = readPpm(framePicture(session.program, frame));
         if (picture.width == width && picture.height == height)
             return frame;
     }

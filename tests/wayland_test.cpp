@@ -164,14 +164,13 @@ TEST_F(ThroughXwayland, DrawsTheVeryPicturesItDrawsOnAPlainXServer)
     Session onXvfb({}, script, {"DISPLAY=" + wayland->xvfbDisplay});
     checkEndedSilently(throughWayland);
     checkEndedSilently(onXvfb);
-    for (const char* frame : {"1", "140", "141", "500"}) {
-        SCOPED_TRACE(std::string("frame ") + frame);
-        const std::string name = std::string("/frame-") + frame + ".ppm";
-        const std::string wayland = readFile(throughWayland.program.probeFolder() + name);
+    for (const long frame : {1, 140, 141, 500}) {
+        SCOPED_TRACE("frame " + std::to_string(frame));
+        const std::string wayland = readFile(framePicture(throughWayland.program, frame));
         ASSERT_FALSE(wayland.empty());
-        EXPECT_TRUE(wayland == readFile(onXvfb.program.probeFolder() + name)) << "the pictures differ";
+        EXPECT_TRUE(wayland == readFile(framePicture(onXvfb.program, frame))) << "the pictures differ";
     }
-    EXPECT_TRUE(middleIsTorus(readPpm(throughWayland.program.probeFolder() + "/frame-141.ppm")));
+    EXPECT_TRUE(middleIsTorus(readPpm(framePicture(throughWayland.program, 141))));
 }
 
 TEST_F(ThroughXwayland, ResizedItFillsTheWindowUndistorted)

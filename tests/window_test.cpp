@@ -106,7 +106,7 @@ TEST_F(RealWindow, FirstFrameShowsEachBodyWhereItsPositionProjects)
     checkEndedSilently(session);
     const std::string probe = session.program.probeFolder();
 
-    const Image first = readPpm(probe + "/frame-1.ppm");
+    const Image first = readPpm(framePicture(session.program, 1));
     ASSERT_EQ(first.width, 800);
     ASSERT_EQ(first.height, 600);
     for (const Pixel corner : {Pixel{2, 2}, Pixel{797, 2}, Pixel{2, 597}, Pixel{797, 597}})
@@ -128,7 +128,7 @@ TEST_F(RealWindow, FirstFrameShowsEachBodyWhereItsPositionProjects)
         EXPECT_EQ(hueAround(first, pixel.x, pixel.y), body.hue) << body.body << " at " << pixel.x << ", " << pixel.y;
     }
 
-    const Image followed = readPpm(probe + "/frame-2.ppm");
+    const Image followed = readPpm(framePicture(session.program, 2));
     EXPECT_TRUE(middleIsTorus(followed)) << "the torus is not in front in the follow camera";
     EXPECT_EQ(readFile(probe + "/menu.txt"), "0 Pohyb teles\n1 Sleduj torus\n2 Exit\n");
 }
@@ -239,7 +239,6 @@ TEST_F(RealWindow, ResizingKeepsThePictureUndistortedAndFillingTheWindow)
     Session session;
     ASSERT_NE(session.window, 0u);
     const std::string window = std::to_string(session.window);
-    const std::string probe = session.program.probeFolder();
     // A busy machine still draws this scene at this many frames a second, at any of these sizes.
     constexpr double slowestFrameRate = 5.0;
 
@@ -275,7 +274,7 @@ TEST_F(RealWindow, ResizingKeepsThePictureUndistortedAndFillingTheWindow)
                 after = frame;
                 continue;
             }
-            const Image picture = readPpm(probe + "/frame-" + std::to_string(frame) + ".ppm");
+            const Image picture = readPpm(framePicture(session.program, frame));
             ASSERT_EQ(picture.width, size.width);
             ASSERT_EQ(picture.height, size.height);
             // Its highlight is paler than its gold, so "lit, and not the torus" is the test here.

@@ -676,6 +676,11 @@ bool xdotool(const std::vector<std::string>& arguments)
     return ok;
 }
 
+std::string framePicture(const Program& program, long frame)
+{
+    return program.probeFolder() + "/frame-" + std::to_string(frame) + ".ppm";
+}
+
 long requestFrame(const Program& program, double seconds, long first)
 {
     const std::string answer = program.probeFolder() + "/answer";

@@ -128,6 +128,8 @@ Image grab(Window window);
 Image grabScreen(Window window);
 Image grabPart(Window window, const Geometry& part, Display* server = nullptr);
 Image readPpm(const std::string& path);
+// The picture of frame `frame` that a program's probe saved, as the probe names it.
+std::string framePicture(const Program& program, long frame);
 
 // Runs a command found on the PATH and waits for it; its standard output goes to outputPath
 // when one is given. Returns its exit status, as waitForExit does.
