@@ -88,7 +88,7 @@ test-fresh:
 # The whole suite once more, built with AddressSanitizer and UndefinedBehaviorSanitizer. The
 # frame probe is preloaded ahead of the sanitizer runtime, which is safe here but which ASan
 # would refuse by default. Leaks inside the GL driver and Xlib are suppressed by library (see
-# tests/lsan.supp); Mesa unloads its driver before the leak check runs, so the program under
+# tests/fixtures/lsan.supp); Mesa unloads its driver before the leak check runs, so the program under
 # test gets the driver preloaded, which keeps it mapped and its leaks named. The driver is
 # looked up when the suite runs, after the packages are installed. ASan keeps freed memory aside
 # to catch its use after free (its quarantine, 256 MB unless told); freeglut frees and allocates
@@ -100,7 +100,7 @@ test-fresh:
 GL_DRIVER    := $$(ls /usr/lib/$$(g++ -print-multiarch)/dri/swrast_dri.so /usr/lib/dri/swrast_dri.so 2>/dev/null | head -n 1)
 SANITIZE_ENV := ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=1:quarantine_size_mb=16 \
                 TEZMO_TEST_PRELOAD=$(GL_DRIVER) \
-                LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
+                LSAN_OPTIONS=suppressions=$(CURDIR)/tests/fixtures/lsan.supp:print_suppressions=0 \
                 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
 sanitize:

@@ -11,7 +11,7 @@
 #include <functional>
 #include <vector>
 
-#include "tests/webgl_stand_in.h"
+#include "tests/web_layer/webgl_stand_in.h"
 #include "web/geometry_cache.h"
 
 namespace {

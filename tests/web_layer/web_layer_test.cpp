@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/webgl_stand_in.h"
+#include "tests/web_layer/webgl_stand_in.h"
 #include "web/gl_layer.h"
 #include "web/shader_layout.h"
 #include "web/webgl_bridge.h"  // glLayerContextRestored, as the page calls it
