@@ -128,15 +128,16 @@ bench: windows web
 	@echo
 	@./$(BUILD)/bench/motion_bench
 
-# The README's pictures and the program's icon, remade from its own frames on a private X server,
-# and the page's picture from headless Chromium.
+# The README's pictures and the program's icon, remade from its own frames on a private X server
+# (the icon also as the window's table of pixels, x11/window_icon.cpp), and the page's picture
+# from headless Chromium.
 pictures: web
 	@tools/ensure-packages $(TEST_WEB_PACKAGES)
 	@$(BUILD_ALL)
 	@mkdir -p docs packaging/icons
-	@./$(BUILD)/tools/pictures/make_pictures docs packaging/icons
+	@./$(BUILD)/tools/pictures/make_pictures docs packaging/icons x11/window_icon.cpp
 	@/usr/bin/python3 tools/pictures/page_picture.py $(WEB_PAGE) docs web/page
-	@ls -l docs packaging/icons
+	@ls -l docs packaging/icons x11/window_icon.cpp
 
 # tezmo.exe, a 64-bit Windows console program that needs only Windows' own DLLs, stripped, with
 # tezmo.exe.debug beside it: cross-built with mingw-w64 against freeglut built here, once, from

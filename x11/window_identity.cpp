@@ -13,7 +13,6 @@
 #include <cerrno>  // program_invocation_short_name
 #include <cstdlib>
 #include <string>
-#include <vector>
 
 #include "window_icon.h"
 
@@ -79,11 +78,8 @@ void nameWindow(Display* display, Window window)
     XChangeProperty(display, window, XInternAtom(display, "_NET_WM_PID", False), XA_CARDINAL, 32,
                     PropModeReplace, reinterpret_cast<const unsigned char*>(&pid), 1);
 
-    const std::vector<unsigned long> icon = windowIconProperty();
-    if (!icon.empty())
-        XChangeProperty(display, window, XInternAtom(display, "_NET_WM_ICON", False), XA_CARDINAL, 32,
-                        PropModeReplace, reinterpret_cast<const unsigned char*>(icon.data()),
-                        static_cast<int>(icon.size()));
+    XChangeProperty(display, window, XInternAtom(display, "_NET_WM_ICON", False), XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(windowIcon), static_cast<int>(windowIconLength));
 }
 
 }  // namespace

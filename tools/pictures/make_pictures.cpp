@@ -2,13 +2,17 @@
 // private X server: the overview camera, the camera that follows the torus, one whole lap of
 // the teapot; and the icon, its bodies cut out of frames drawn in a larger window.
 //
-//   make_pictures FOLDER ICONS    writes overview.png, follow.png, teapot-lap.png (animated) and
-//                                 icon-16.png (the smallest icon enlarged, on two panels) into
-//                                 FOLDER, and tezmo-N.png for each icon size and
-//                                 tezmo-maskable-512.png into ICONS
+//   make_pictures FOLDER ICONS TABLE    writes overview.png, follow.png, teapot-lap.png (animated)
+//                                       and icon-16.png (the smallest icon enlarged, on two
+//                                       panels) into FOLDER, tezmo-N.png for each icon size and
+//                                       tezmo-maskable-512.png into ICONS, and into the C++ source
+//                                       TABLE the window's icon, its sizes' pixels as X11's
+//                                       _NET_WM_ICON holds them
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -39,6 +43,8 @@ constexpr Geometry teapotPart = {840, 120, 720, 410};   // pixels of the follow 
 constexpr int smallSizes[] = {16, 20, 24};  // pixels square: the teapot alone
 constexpr int largeSizes[] = {32, 40, 48, 64, 128, 192, 256, 512};  // pixels square: all three
 constexpr int maskableSize = 512;  // pixels square
+// The sizes the window's icon carries, in this order: EWMH's 16, 32 and 48, and larger ones.
+constexpr int windowSizes[] = {16, 24, 32, 48, 64, 128, 256};  // pixels square
 // A maskable icon may be cut to any shape that holds the circle of 80 % of its side about its
 // middle; the drawing goes in the square inside that circle.
 const double maskableSafeSide = 0.8 / std::sqrt(2.0);  // of the side
@@ -120,7 +126,37 @@ RgbaImage smallestOnPanels(const RgbaImage& icon)
     return strip;
 }
 
-bool makeIcons(const std::string& folder, const std::string& icons)
+// The window's icon, the same pictures as the PNG files of its sizes, as a C++ table the program
+// links and hands to XChangeProperty: _NET_WM_ICON's CARDINALs, which Xlib takes as a long each.
+bool writeWindowIcon(const std::map<int, RgbaImage>& drawn, const std::string& path)
+{
+    std::ofstream out(path);
+    out << "// The window's icon as X11's _NET_WM_ICON holds it: packaging/icons/tezmo-N.png's pixels, written\n"
+           "// with them from the same pictures by `make pictures` (tools/pictures/make_pictures.cpp).\n"
+           "// Do not edit.\n"
+           "#include \"window_icon.h\"\n\n"
+           "const unsigned long windowIcon[] = {\n";
+    constexpr int perLine = 8;  // values
+    for (int size : windowSizes) {
+        const auto found = drawn.find(size);
+        if (found == drawn.end())
+            return false;
+        const RgbaImage& icon = found->second;
+        out << "    // " << icon.width << " x " << icon.height << "\n    " << icon.width << ", " << icon.height << ",";
+        const std::size_t pixels = static_cast<std::size_t>(icon.width) * icon.height;
+        for (std::size_t i = 0; i < pixels; ++i) {
+            const unsigned char* rgba = &icon.rgba[i * 4];
+            char value[16];
+            std::snprintf(value, sizeof value, "0x%02x%02x%02x%02x,", rgba[3], rgba[0], rgba[1], rgba[2]);
+            out << (i % perLine == 0 ? "\n    " : " ") << value;
+        }
+        out << "\n";
+    }
+    out << "};\n\nconst std::size_t windowIconLength = sizeof windowIcon / sizeof windowIcon[0];\n";
+    return static_cast<bool>(out);
+}
+
+bool makeIcons(const std::string& folder, const std::string& icons, const std::string& table)
 {
     const std::string script = "1:resize=" + std::to_string(iconWindowWidth) + "x" +
                                std::to_string(iconWindowHeight) + " " + std::to_string(overviewFrame) +
@@ -148,22 +184,22 @@ bool makeIcons(const std::string& folder, const std::string& icons)
         std::fprintf(stderr, "make_pictures: a body is missing from its part of the frame\n");
         return false;
     }
-    bool written = true;
-    for (int size : smallSizes) {
-        const RgbaImage icon = drawIcon(smallDrawing(bodies), size, outlineAt(size));
-        written = written && writePng(icon, icons + "/tezmo-" + std::to_string(size) + ".png");
-        if (size == smallSizes[0])
-            written = written && writePng(smallestOnPanels(icon), folder + "/icon-16.png");
-    }
+    std::map<int, RgbaImage> drawn;  // by size
+    for (int size : smallSizes)
+        drawn[size] = drawIcon(smallDrawing(bodies), size, outlineAt(size));
     for (int size : largeSizes)
-        written = written && writePng(drawIcon(largeDrawing(bodies), size, outlineAt(size)),
-                                      icons + "/tezmo-" + std::to_string(size) + ".png");
+        drawn[size] = drawIcon(largeDrawing(bodies), size, outlineAt(size));
+    bool written = writePng(smallestOnPanels(drawn[smallSizes[0]]), folder + "/icon-16.png");
+    for (const auto& [size, icon] : drawn)
+        written = written && writePng(icon, icons + "/tezmo-" + std::to_string(size) + ".png");
+    written = written && writeWindowIcon(drawn, table);
     const double side = maskableSafeSide;
     written = written && writePng(drawIcon(withinSquare(largeDrawing(bodies), side), maskableSize,
                                            outlineAt(maskableSize) * side, pageBackground),
                                   icons + "/tezmo-maskable-" + std::to_string(maskableSize) + ".png");
     if (!written)
-        std::fprintf(stderr, "make_pictures: could not write the icons into %s and %s\n", icons.c_str(), folder.c_str());
+        std::fprintf(stderr, "make_pictures: could not write the icons into %s, %s and %s\n", icons.c_str(),
+                     folder.c_str(), table.c_str());
     return written;
 }
 
@@ -176,11 +212,11 @@ std::string frameFile(const Program& program, long frame)
 
 int main(int argc, char** argv)
 {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: %s FOLDER ICONS\n", argv[0]);
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: %s FOLDER ICONS TABLE\n", argv[0]);
         return 2;
     }
-    const std::string folder = argv[1], icons = argv[2];
+    const std::string folder = argv[1], icons = argv[2], table = argv[3];
     if (!startPrivateXServer(iconWindowWidth, iconWindowHeight)) {
         std::fprintf(stderr, "make_pictures: Xvfb would not start\n");
         return 1;
@@ -210,7 +246,7 @@ int main(int argc, char** argv)
                    writePng(readPpm(frameFile(program, followFrame)), folder + "/follow.png") &&
                    writeAnimatedPng(lap, lapDelayMs, folder + "/teapot-lap.png");
     removeFolder(program.folder);
-    written = written && makeIcons(folder, icons);
+    written = written && makeIcons(folder, icons, table);
     stopPrivateXServer();
     if (!written) {
         std::fprintf(stderr, "make_pictures: could not write the pictures into %s and %s\n", folder.c_str(),
