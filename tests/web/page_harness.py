@@ -209,11 +209,13 @@ def start_xvfb():
 
 def linux_frames(linux_build, script):
     """Runs the Linux build's tezmo with the frame probe on a private Xvfb; the probe's folder."""
+    # The loader passes over a preload it cannot find, and the program would then run unended.
+    probe = os.path.join(linux_build, "tests", "fixtures", "libframe_probe.so")
+    assert os.path.isfile(probe), "no frame probe at " + probe
     folder = tempfile.mkdtemp(prefix="tezmo-web-linux-")
     server, display = start_xvfb()
     try:
-        environment = dict(os.environ, DISPLAY=display,
-                           LD_PRELOAD=os.path.join(linux_build, "tests", "libframe_probe.so"),
+        environment = dict(os.environ, DISPLAY=display, LD_PRELOAD=probe,
                            FRAME_PROBE_DIR=folder, FRAME_PROBE_SCRIPT=script)
         program = subprocess.run([os.path.join(linux_build, "tezmo")], env=environment,
                                  timeout=120, capture_output=True)
