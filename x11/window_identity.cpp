@@ -3,7 +3,9 @@
 // its process (_NET_WM_PID) and its icon (_NET_WM_ICON). freeglut 3.4 sets no class and no icon,
 // and its process only when an EWMH window manager ran at glutInit; and the program's own code
 // knows nothing of X. So this part takes its turn at the moment the window is mapped, by
-// standing in for Xlib's XMapWindow, which freeglut calls to show the window.
+// standing in for Xlib's XMapWindow, which freeglut calls to show the window; and just after
+// the map, it has the window take the keyboard where no window manager gives it
+// (keyboard_focus.cpp).
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -14,6 +16,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "keyboard_focus.h"
 #include "window_icon.h"
 
 namespace {
@@ -89,9 +92,13 @@ extern "C" int XMapWindow(Display* display, Window window)
 {
     using MapWindow = int (*)(Display*, Window);
     static const auto xlibMapWindow = reinterpret_cast<MapWindow>(dlsym(RTLD_NEXT, "XMapWindow"));
-    if (window != identity.named && isManagedTopLevel(display, window)) {
+    const bool managed = isManagedTopLevel(display, window);
+    if (managed && window != identity.named) {
         nameWindow(display, window);
         identity.named = window;
     }
-    return xlibMapWindow ? xlibMapWindow(display, window) : 0;
+    const int status = xlibMapWindow ? xlibMapWindow(display, window) : 0;
+    if (managed)
+        takeKeyboardWithoutWindowManager(display, window);
+    return status;
 }

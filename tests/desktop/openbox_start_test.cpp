@@ -5,6 +5,8 @@
 // slow to load as on a fresh system, with a font cache that is not there yet, for openbox alone.
 #include <gtest/gtest.h>
 
+#include <X11/Xproto.h>
+
 #include <stdlib.h>
 #include <sys/stat.h>
 
@@ -57,16 +59,16 @@ TEST_F(StartedAsOpenboxStarts, ShowsNothingUntilOpenboxIsWokenByAClick)
     // outlast (on a busy machine, or built with the sanitizers). So openbox is held where it
     // claimed the screen until the program has asked for its window to be mapped, as if its
     // fonts took that long.
-    ASSERT_TRUE(watchMapRequests()) << "the X server will not record requests";
+    ASSERT_TRUE(watchRequests(X_MapWindow)) << "the X server will not record requests";
     holdWindowManager();
     Session session(launch({}, nullptr), 0.0);  // at once, and no waiting for its window yet
     session.patience = patience;
 
     Window early = 0;
     const bool made = waitUntil([&] { return (early = topLevelNamed("TEZMO")) != 0; }, patience);
-    const bool mapped = made && waitUntil([&] { return mapRequested(early); }, patience);
+    const bool mapped = made && waitUntil([&] { return requestNamed(early); }, patience);
     releaseWindowManager();
-    stopWatchingMapRequests();
+    stopWatchingRequests();
     ASSERT_TRUE(made) << "no window made";
     ASSERT_TRUE(mapped) << "the program never asked for its window to be shown";
     ASSERT_TRUE(waitUntil([&] { return fileExists(started); }, patience)) << "openbox never finished starting";

@@ -220,6 +220,17 @@ TEST_F(ThroughXwayland, FirstMenuShowsItsEntriesWithThePointerStillInEachOfThree
     }
 }
 
+TEST_F(ThroughXwayland, EscapeWithTheMenuOpenEndsItWhereverThePointerRests)
+{
+    for (const PointerPlaceCase& place : pointerPlaces) {
+        SCOPED_TRACE(place.said);
+        Session session;
+        ASSERT_NE(session.window, 0u);
+        ASSERT_TRUE(placedByWeston(session.window)) << "weston never showed the window";
+        checkEscapeEndsItWithTheMenuOpen(session, place.place, wayland->underneath);  // seen on weston's screen
+    }
+}
+
 TEST_F(ThroughXwayland, NamesItsClassProcessAndIcon)
 {
     Session session;

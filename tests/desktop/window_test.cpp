@@ -2,6 +2,8 @@
 // pictures, the menu, the keys, resizing and leaving.
 #include <gtest/gtest.h>
 
+#include <X11/Xproto.h>
+
 #include <algorithm>
 #include <array>
 #include <climits>
@@ -97,6 +99,35 @@ TEST_F(RealWindow, OpensTitledAtTheCornerAndEndsOnEscapeSayingNothing)
         ADD_FAILURE() << "wrote a file: " << write;
     EXPECT_TRUE(filesIn(session.program.folder + "/work").empty()) << "created a file in its folder";
     EXPECT_TRUE(filesIn(session.program.folder + "/home").empty()) << "created a file in its home";
+}
+
+// A window manager gives the keyboard to the windows it shows; the program's window takes it
+// only where none runs, and then as soon as it is shown, once. Under a window manager it asks
+// for it never, not even in vain before the window manager has shown it.
+TEST_F(RealWindow, AsksForTheKeyboardOnlyWhereNoWindowManagerGivesIt)
+{
+    const bool managed = windowManagerRunning();
+    ASSERT_TRUE(watchRequests(X_SetInputFocus, true)) << "the X server will not record requests";  // the program's
+    Session session({}, nullptr);
+    ASSERT_NE(session.window, 0u);
+    ASSERT_TRUE(session.waitForPicture(showsSomething));
+    if (!managed) {
+        EXPECT_TRUE(waitUntil([&] { return requestNamed(session.window); }, patience))
+            << "the program never asked for the keyboard";
+    }
+    const std::vector<Window> asked = windowsRequested();
+    stopWatchingRequests();
+    EXPECT_EQ(asked, managed ? std::vector<Window>{} : std::vector<Window>{session.window})
+        << "the windows the program asked to be given the keyboard";
+    Window focus = 0;
+    int revertTo = 0;
+    XGetInputFocus(xDisplay(), &focus, &revertTo);
+    if (!managed) {
+        EXPECT_EQ(focus, session.window) << "the window does not have the keyboard";
+        EXPECT_EQ(revertTo, RevertToPointerRoot) << "the keyboard does not go back where it was when the window goes";
+    }
+    ASSERT_TRUE(session.pressKey("Escape"));
+    checkEndedSilently(session);
 }
 
 TEST_F(RealWindow, FirstFrameShowsEachBodyWhereItsPositionProjects)
