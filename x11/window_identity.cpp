@@ -52,13 +52,22 @@ bool isManagedTopLevel(Display* display, Window window)
 // it; so a longer instance name is cut to this, which is as long as a file name can be.
 constexpr std::size_t instanceNameLimit = 255;  // bytes
 
+// The instance name when nothing else gives one: the program's own, as it is installed.
+constexpr char programName[] = "tezmo";
+
 // The instance part of WM_CLASS as ICCCM has clients choose it: RESOURCE_NAME if it is set,
-// otherwise the name the program was started by, without its folder; cut where a UTF-8
-// character starts, so that no character is left half.
+// otherwise the name the program was started by, without its folder. A name that is there but
+// empty names no instance (window rules and resources match nothing by it), so it is passed
+// over as if it were not there, as POSIX has an empty locale variable taken as unset; libX11's
+// XSetWMProperties and Xt would set it empty. Where neither says anything (RESOURCE_NAME empty,
+// argv[0] empty or a folder), the program's own name. Cut where a UTF-8 character starts, so
+// that no character is left half.
 std::string instanceName()
 {
     const char* resourceName = std::getenv("RESOURCE_NAME");
-    std::string name = resourceName && *resourceName ? resourceName : program_invocation_short_name;
+    std::string name = resourceName && *resourceName ? resourceName
+                       : *program_invocation_short_name ? program_invocation_short_name
+                                                        : programName;
     if (name.size() > instanceNameLimit) {
         std::size_t cut = instanceNameLimit;
         while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xc0) == 0x80)  // inside a character

@@ -97,7 +97,9 @@ std::string desktopEntry(const std::string& key)
 TEST_F(WindowNames, NamedBeforeItIsShownAsTheDesktopEntryAndICCCMSay)
 {
     // ICCCM: the instance is RESOURCE_NAME if set, else the name the program was started by,
-    // without its folder; the class is the application's, which the desktop entry names.
+    // without its folder; the class is the application's, which the desktop entry names. A name
+    // that is there but empty says nothing and is passed over; where neither says anything, the
+    // instance is the name the program is installed by, the desktop entry's.
     const std::string renamed = ::testing::TempDir() + "tezmo-demo";
     unlink(renamed.c_str());
     ASSERT_EQ(symlink(TEZMO_PROGRAM, renamed.c_str()), 0);
@@ -106,10 +108,18 @@ TEST_F(WindowNames, NamedBeforeItIsShownAsTheDesktopEntryAndICCCMSay)
         std::string path;
         std::vector<std::string> environment;
         std::string instance;
+        const char* startedAs = nullptr;  // argv[0], where it is not the path
     } starts[] = {
         {"as the desktop entry starts it", TEZMO_PROGRAM, {}, desktopEntry("Exec")},
         {"by another name", renamed, {}, "tezmo-demo"},
         {"with RESOURCE_NAME", TEZMO_PROGRAM, {"RESOURCE_NAME=teapots"}, "teapots"},
+        {"with RESOURCE_NAME set but empty", TEZMO_PROGRAM, {"RESOURCE_NAME="}, desktopEntry("Exec")},
+        {"with RESOURCE_NAME set but empty, by another name", renamed, {"RESOURCE_NAME="}, "tezmo-demo"},
+        {"with an empty argv[0]", TEZMO_PROGRAM, {}, desktopEntry("Exec"), ""},
+        {"with argv[0] a folder", TEZMO_PROGRAM, {}, desktopEntry("Exec"), "/usr/bin/"},
+        {"with argv[0] a name of its own", TEZMO_PROGRAM, {}, "teapot-show", "/opt/teapot-show"},
+        {"with RESOURCE_NAME set but empty and an empty argv[0]", TEZMO_PROGRAM, {"RESOURCE_NAME="},
+         desktopEntry("Exec"), ""},
         // A longer name is cut to 255 bytes, before a character that would be cut in two: libX11
         // drops the whole WM_CLASS, class too, from 65,530 bytes of name with the class's 5 on.
         {"with a RESOURCE_NAME of 255 bytes", TEZMO_PROGRAM, {"RESOURCE_NAME=" + std::string(255, 'n')},
@@ -131,7 +141,10 @@ TEST_F(WindowNames, NamedBeforeItIsShownAsTheDesktopEntryAndICCCMSay)
         SCOPED_TRACE(start.how);
         StandInManager manager;
         ASSERT_TRUE(manager.display);
-        Program program = launchProgram(start.path, {}, nullptr, start.environment);
+        // bash's exec -a starts a program by any argv[0], as a launcher may.
+        Program program = start.startedAs ? launchProgram("/bin/bash", {"-c", "exec -a \"$1\" \"$0\"", start.path,
+                                                                        start.startedAs}, nullptr, start.environment)
+                                          : launchProgram(start.path, {}, nullptr, start.environment);
         const Window window = manager.mapRequested(patience);
         if (!window)
             stopProgram(program);
