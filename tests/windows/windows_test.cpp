@@ -264,6 +264,20 @@ TEST_F(WineWindow, FirstMenuShowsItsEntriesWithThePointerStillInEachOfThreeFresh
     }
 }
 
+// freeglut for Windows shows its menu without taking the keyboard from the window (SW_SHOWNA),
+// and the right click that opens it gives the window the keyboard, as any click does under wine
+// (see WineSession::pressKey); so the .exe needs no mend of its own here, and this holds it so.
+TEST_F(WineWindow, EscapeWithTheMenuOpenEndsItWhereverThePointerRests)
+{
+    for (const PointerPlaceCase& place : pointerPlaces) {
+        SCOPED_TRACE(place.said);
+        WineSession session;
+        ASSERT_NE(session.window, 0u);
+        ASSERT_TRUE(session.waitForPicture(showsSomething));
+        checkEscapeEndsItWithTheMenuOpen(session.session, place.place);
+    }
+}
+
 TEST_F(WineWindow, MenuSwitchesTheCameraAndExits)
 {
     WineSession session;
