@@ -171,6 +171,32 @@ TEST_F(WindowNames, NamedBeforeItIsShownAsTheDesktopEntryAndICCCMSay)
     unlink(renamed.c_str());
 }
 
+// freeglut's menu is an override-redirect window: no window manager manages it or reads its
+// class or icon (ICCCM 4.1.10, EWMH), and an icon there would send its 361 KB at each opening.
+// So the program names its main window alone; the menu carries only what freeglut gives it.
+TEST_F(WindowNames, TheMenuIsGivenNoNamesOrIconAndTheWindowKeepsItsOwn)
+{
+    Session session({}, nullptr);
+    ASSERT_NE(session.window, 0u);
+    const Geometry at = geometryOf(session.window);
+    for (int opening = 1; opening <= 2; ++opening) {
+        SCOPED_TRACE("opening " + std::to_string(opening));
+        ASSERT_TRUE(session.clickAt(at.x + at.width / 2, at.y + at.height / 2, "3"));
+        const Window menu = findMenu(patience);
+        ASSERT_NE(menu, 0u) << "the right button opened no menu";
+        const WindowIdentity shown = identityOf(xDisplay(), menu);
+        EXPECT_FALSE(shown.hasClass) << "the menu has a WM_CLASS: \"" << shown.instance << "\", \""
+                                     << shown.windowClass << "\"";
+        EXPECT_TRUE(shown.iconWidths.empty()) << "the menu has an icon";
+        EXPECT_EQ(shown.pid, -1) << "the menu has a _NET_WM_PID, with no window manager running";
+        ASSERT_TRUE(session.clickAt(at.x + at.width / 4, at.y + at.height * 3 / 4, "1"));  // beside it: closes it
+        ASSERT_TRUE(waitUntil([] { return findMenu(0.0) == 0; }, patience));
+    }
+    checkIdentity(identityOf(xDisplay(), session.window), desktopEntry("Exec"), session.program.pid);
+    ASSERT_TRUE(session.pressKey("Escape"));
+    checkEndedSilently(session);
+}
+
 // ---- The icon files ---------------------------------------------------------------------------
 
 // WCAG 2's relative luminance of an sRGB colour, and the contrast ratio of two (1 to 21).
