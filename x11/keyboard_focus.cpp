@@ -12,15 +12,16 @@
 namespace {
 
 struct Focus {
-    Window giving = None;                 // the window being given the focus
+    Window giving = None;                    // the window being given the focus
     XErrorHandler earlierHandler = nullptr;  // the handler in place before (Xlib's default)
 };
 
 Focus focus;
 
-// A window manager is the one client that redirects the root window's children's map
-// requests to itself (ICCCM 4.1.2 and 4.2): a fact the X server keeps, whether or not the
-// window manager speaks EWMH, and that goes with it if it dies.
+// A window manager is the client that redirects the root window's children's map requests to
+// itself (SubstructureRedirect, which the X protocol lets one client at a time select): a fact
+// the X server keeps, whether or not the window manager speaks EWMH, and that goes with it if
+// it dies, where its _NET_SUPPORTING_WM_CHECK may stay behind (window_manager_check.cpp).
 bool windowManagerRuns(Display* display, Window window)
 {
     XWindowAttributes shown, root;
