@@ -1,8 +1,8 @@
 # The program's part on X11 (and Xwayland): its window's class, process and icon, the keyboard
 # where no window manager gives it, the menu's first picture, and a start past a dead window
-# manager's check window. The icon is a table of
-# its pixels (window_icon.cpp), which `make pictures` writes with packaging/icons' PNG files from
-# the same pictures, so the window shows the very pixels the desktop entry's icon has.
+# manager's check window. The icon is a table of its pixels (window_icon.cpp), which `make
+# pictures` writes with packaging/icons' PNG files from the same pictures, so the window shows
+# the very pixels the desktop entry's icon has.
 find_package(X11 REQUIRED)
 
 set(x11 ${CMAKE_CURRENT_LIST_DIR})
