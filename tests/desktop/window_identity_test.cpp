@@ -100,8 +100,10 @@ TEST_F(WindowNames, NamedBeforeItIsShownAsTheDesktopEntryAndICCCMSay)
     // without its folder; the class is the application's, which the desktop entry names. A name
     // that is there but empty says nothing and is passed over; where neither says anything, the
     // instance is the name the program is installed by, the desktop entry's.
-    const std::string renamed = ::testing::TempDir() + "tezmo-demo";
-    unlink(renamed.c_str());
+    // In a folder of its own, which no other run of the suite on the machine shares.
+    char folder[] = "/tmp/tezmo-names-XXXXXX";
+    ASSERT_TRUE(mkdtemp(folder));
+    const std::string renamed = std::string(folder) + "/tezmo-demo";
     ASSERT_EQ(symlink(TEZMO_PROGRAM, renamed.c_str()), 0);
     const struct {
         const char* how;
@@ -168,7 +170,7 @@ TEST_F(WindowNames, NamedBeforeItIsShownAsTheDesktopEntryAndICCCMSay)
             EXPECT_TRUE(property != "WM_CLASS" && property != "_NET_WM_PID" && property != "_NET_WM_ICON")
                 << property << " was set after the window asked to be shown";
     }
-    unlink(renamed.c_str());
+    removeFolder(folder);
 }
 
 // freeglut's menu is an override-redirect window: no window manager manages it or reads its
