@@ -7,6 +7,7 @@
 #include "gl_layer.h"
 
 #include "geometry_cache.h"
+#include "gl_names.h"
 #include "shader_layout.h"
 #include "webgl_bridge.h"
 
@@ -59,7 +60,6 @@ struct Colour {
 struct Light {
     Colour ambient{0, 0, 0, 1}, diffuse{0, 0, 0, 1}, specular{0, 0, 0, 1};
     Vec4 position{0, 0, 1, 0};  // in eye space, as sent
-    bool enabled = false;
 };
 
 // OpenGL's first light starts white in diffuse and specular; the others start black.
@@ -75,6 +75,65 @@ struct Material {
 // The depths OpenGL asks at the least, which Mesa also gives the model-view stack.
 constexpr std::size_t modelviewDepth = 32;
 constexpr std::size_t projectionDepth = 2;
+constexpr std::size_t textureDepth = 2;
+
+// OpenGL's capabilities (gl_names.h), each kept at its place in the list.
+constexpr GLenum capabilities[] = {
+#define TEZMO_CAPABILITY_NAME(name, initially) name,
+    TEZMO_GL_CAPABILITIES(TEZMO_CAPABILITY_NAME)
+#undef TEZMO_CAPABILITY_NAME
+};
+constexpr std::size_t capabilityCount = sizeof capabilities / sizeof capabilities[0];
+
+constexpr int placeOf(const GLenum* names, std::size_t count, GLenum name)
+{
+    for (std::size_t i = 0; i < count; ++i)
+        if (names[i] == name)
+            return static_cast<int>(i);
+    return -1;
+}
+
+constexpr int capabilityAt(GLenum name) { return placeOf(capabilities, capabilityCount, name); }
+constexpr int lightingAt = capabilityAt(GL_LIGHTING), depthTestAt = capabilityAt(GL_DEPTH_TEST),
+              firstLightAt = capabilityAt(GL_LIGHT0);
+static_assert(capabilityAt(GL_LIGHT0 + drawUniforms::maxLights - 1) == firstLightAt + drawUniforms::maxLights - 1,
+              "the lights lie in order in TEZMO_GL_CAPABILITIES, as many as the shader draws");
+static_assert(capabilityAt(GL_LIGHT0 + drawUniforms::maxLights) == -1, "no light past those the shader draws");
+
+struct Enables {
+    bool on[capabilityCount] = {
+#define TEZMO_CAPABILITY_INITIALLY(name, initially) initially,
+        TEZMO_GL_CAPABILITIES(TEZMO_CAPABILITY_INITIALLY)
+#undef TEZMO_CAPABILITY_INITIALLY
+    };
+};
+
+// OpenGL's client arrays (gl_names.h); the vertices' and normals' are kept with their arrays.
+constexpr GLenum clientArrays[] = {
+#define TEZMO_CLIENT_ARRAY_NAME(name) name,
+    TEZMO_GL_CLIENT_ARRAYS(TEZMO_CLIENT_ARRAY_NAME)
+#undef TEZMO_CLIENT_ARRAY_NAME
+};
+constexpr std::size_t clientArrayCount = sizeof clientArrays / sizeof clientArrays[0];
+
+// How many floats each parameter of a light or a material takes: 0 for a name OpenGL refuses.
+int lightFloats(GLenum name)
+{
+    switch (name) {
+#define TEZMO_PARAMETER_FLOATS(name, floats) case name: return floats;
+        TEZMO_GL_LIGHT_PARAMETERS(TEZMO_PARAMETER_FLOATS)
+    default: return 0;
+    }
+}
+
+int materialFloats(GLenum name)
+{
+    switch (name) {
+        TEZMO_GL_MATERIAL_PARAMETERS(TEZMO_PARAMETER_FLOATS)
+#undef TEZMO_PARAMETER_FLOATS
+    default: return 0;
+    }
+}
 constexpr Colour lightModelAmbient = {0.2f, 0.2f, 0.2f, 1};
 
 unsigned layersMade = 0;
@@ -87,13 +146,13 @@ constexpr std::size_t commandWords = 32 * drawWords;
 // The layer's whole state: OpenGL's, and the geometry cache it owns.
 struct Layer {
     unsigned made = ++layersMade;  // which layer this is, since the program started
-    std::vector<Matrix> modelview{identity}, projection{identity};
+    std::vector<Matrix> modelview{identity}, projection{identity}, texture{identity};
     GLenum matrixMode = GL_MODELVIEW;
     GLenum error = GL_NO_ERROR;
     Light lights[drawUniforms::maxLights] = {firstLight};  // the others as Light starts
     Material front, back;  // single-sided lighting reads only the front
-    bool lighting = false;
-    bool depthTest = false;
+    Enables enables;
+    bool otherArrays[clientArrayCount] = {};  // of the client arrays, those but the vertices and normals
     Colour clearColour{0, 0, 0, 0};
     Colour current{1, 1, 1, 1};
     VertexArray vertices, normals;
@@ -145,14 +204,15 @@ void fillUniforms(float* uniforms)
     const Material& mat = gl.front;
     float* sceneColour = uniforms + drawUniforms::sceneColour;
     int lit = 0;
-    if (gl.lighting) {
+    if (gl.enables.on[lightingAt]) {
         sceneColour[0] = mat.emission.r + mat.ambient.r * lightModelAmbient.r;
         sceneColour[1] = mat.emission.g + mat.ambient.g * lightModelAmbient.g;
         sceneColour[2] = mat.emission.b + mat.ambient.b * lightModelAmbient.b;
         sceneColour[3] = mat.diffuse.a;
-        for (const Light& light : gl.lights) {
-            if (!light.enabled)
+        for (int i = 0; i < drawUniforms::maxLights; ++i) {
+            if (!gl.enables.on[firstLightAt + i])
                 continue;
+            const Light& light = gl.lights[i];
             float* l = uniforms + drawUniforms::lights + lit++ * drawUniforms::floatsPerLight;
             const Vec4 products[4] = {
                 light.position,
@@ -243,9 +303,10 @@ void drawResident(int id)
         ++gl.solidDraws;
         gl.solidGeometry = id;
     }
-    if (gl.held.depthTest != gl.depthTest) {
-        command({webglCommand::depthTest, gl.depthTest});
-        gl.held.depthTest = gl.depthTest;
+    const int depthTest = gl.enables.on[depthTestAt];
+    if (gl.held.depthTest != depthTest) {
+        command({webglCommand::depthTest, depthTest});
+        gl.held.depthTest = depthTest;
     }
     fillUniforms(gl.uniforms);
     commandDraw(id);
@@ -272,7 +333,7 @@ void flush()
 
 std::vector<Matrix>& currentStack()
 {
-    return gl.matrixMode == GL_PROJECTION ? gl.projection : gl.modelview;
+    return gl.matrixMode == GL_PROJECTION ? gl.projection : gl.matrixMode == GL_TEXTURE ? gl.texture : gl.modelview;
 }
 
 void multiplyCurrent(const Matrix& by)
@@ -289,7 +350,7 @@ void setColour(Colour& colour, const GLfloat* values)
 
 void setMaterial(Material& material, GLenum name, const GLfloat* values)
 {
-    switch (name) {
+    switch (name) {  // of the names OpenGL takes; the colour indexes are RGBA's nothing
     case GL_AMBIENT: setColour(material.ambient, values); break;
     case GL_DIFFUSE: setColour(material.diffuse, values); break;
     case GL_AMBIENT_AND_DIFFUSE:
@@ -298,14 +359,108 @@ void setMaterial(Material& material, GLenum name, const GLfloat* values)
         break;
     case GL_SPECULAR: setColour(material.specular, values); break;
     case GL_EMISSION: setColour(material.emission, values); break;
-    case GL_SHININESS:
-        if (values[0] < 0 || values[0] > 128)
-            setError(GL_INVALID_VALUE);
-        else
-            material.shininess = values[0];
-        break;
-    default: setError(GL_INVALID_ENUM); break;
+    case GL_SHININESS: material.shininess = values[0]; break;
+    default: break;
     }
+}
+
+// Where capability `name` is kept, or null for a name OpenGL refuses.
+bool* capabilityFlag(GLenum name)
+{
+    const int at = capabilityAt(name);
+    return at < 0 ? nullptr : &gl.enables.on[at];
+}
+
+// Where client array `name` is kept on or off, or null for a name OpenGL refuses.
+bool* clientArrayFlag(GLenum name)
+{
+    if (name == GL_VERTEX_ARRAY)
+        return &gl.vertices.enabled;
+    if (name == GL_NORMAL_ARRAY)
+        return &gl.normals.enabled;
+    const int at = placeOf(clientArrays, clientArrayCount, name);
+    return at < 0 ? nullptr : &gl.otherArrays[at];
+}
+
+// Turns capability or client array `flag` (null when OpenGL refused its name) on or off.
+void setFlag(bool* flag, bool on)
+{
+    if (!flag)
+        return setError(GL_INVALID_ENUM);
+    flush();
+    *flag = on;
+}
+
+bool isLight(GLenum name)
+{
+    return name >= GL_LIGHT0 && name < GL_LIGHT0 + drawUniforms::maxLights;
+}
+
+bool isFace(GLenum face)
+{
+    return face == GL_FRONT || face == GL_BACK || face == GL_FRONT_AND_BACK;
+}
+
+// Whether the values of parameter `name` lie in the range OpenGL takes; if not, GL_INVALID_VALUE
+// is recorded.
+bool inRange(GLenum name, const GLfloat* values)
+{
+    bool in = true;
+    switch (name) {
+    case GL_SHININESS:
+    case GL_SPOT_EXPONENT: in = values[0] >= 0 && values[0] <= 128; break;
+    case GL_SPOT_CUTOFF: in = (values[0] >= 0 && values[0] <= 90) || values[0] == 180; break;
+    case GL_CONSTANT_ATTENUATION:
+    case GL_LINEAR_ATTENUATION:
+    case GL_QUADRATIC_ATTENUATION: in = values[0] >= 0; break;
+    default: break;
+    }
+    if (!in)
+        setError(GL_INVALID_VALUE);
+    return in;
+}
+
+// Whether a call setting parameter `name` of `floats` floats, where the call takes at most `most`,
+// is taken: the light or face it names is one (`named`), and the values in range. If so, the
+// batch before it is flushed; if not, its error is recorded.
+bool taken(bool named, GLenum name, int floats, int most, const GLfloat* values)
+{
+    if (!named || floats == 0 || floats > most) {
+        setError(GL_INVALID_ENUM);
+        return false;
+    }
+    if (!inRange(name, values))
+        return false;
+    flush();
+    return true;
+}
+
+// glLightfv and glLightf: light `which`'s parameter `name`, of at most `most` floats.
+void setLight(GLenum which, GLenum name, const GLfloat* values, int most)
+{
+    if (!taken(isLight(which), name, lightFloats(name), most, values))
+        return;
+    Light& light = gl.lights[which - GL_LIGHT0];
+    switch (name) {
+    case GL_AMBIENT: setColour(light.ambient, values); break;
+    case GL_DIFFUSE: setColour(light.diffuse, values); break;
+    case GL_SPECULAR: setColour(light.specular, values); break;
+    case GL_POSITION:  // kept as the model-view matrix carries it now
+        light.position = transform(gl.modelview.back(), {values[0], values[1], values[2], values[3]});
+        break;
+    default: break;  // a spot light's and the attenuation: taken, not drawn (gl_names.h)
+    }
+}
+
+// glMaterialfv and glMaterialf: face `face`'s parameter `name`, of at most `most` floats.
+void setMaterials(GLenum face, GLenum name, const GLfloat* values, int most)
+{
+    if (!taken(isFace(face), name, materialFloats(name), most, values))
+        return;
+    if (face != GL_BACK)
+        setMaterial(gl.front, name, values);
+    if (face != GL_FRONT)
+        setMaterial(gl.back, name, values);
 }
 
 // A draw OpenGL refuses: of no primitive it knows, or of a negative count.
@@ -371,6 +526,8 @@ void glClearColor(GLclampf red, GLclampf green, GLclampf blue, GLclampf alpha)
 
 void glClear(GLbitfield mask)
 {
+    if (mask & ~GLbitfield{GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_ACCUM_BUFFER_BIT | GL_STENCIL_BUFFER_BIT})
+        return setError(GL_INVALID_VALUE);  // a bit of no buffer OpenGL has
     flush();
     const Colour& colour = gl.clearColour;
     if (!gl.held.clearColourKnown || std::memcmp(&gl.held.clearColour, &colour, sizeof colour) != 0) {
@@ -393,10 +550,10 @@ void glViewport(GLint x, GLint y, GLsizei width, GLsizei height)
 
 void glMatrixMode(GLenum mode)
 {
-    if (mode == GL_MODELVIEW || mode == GL_PROJECTION)
-        gl.matrixMode = mode;
+    if (mode == GL_MODELVIEW || mode == GL_PROJECTION || mode == GL_TEXTURE)
+        gl.matrixMode = mode;  // the texture matrix kept, and read by nothing: nothing here is textured
     else
-        setError(GL_INVALID_ENUM);  // no texture matrix: nothing here is textured
+        setError(GL_INVALID_ENUM);
 }
 
 void glLoadIdentity()
@@ -408,7 +565,7 @@ void glLoadIdentity()
 void glPushMatrix()
 {
     std::vector<Matrix>& stack = currentStack();
-    if (stack.size() == (&stack == &gl.projection ? projectionDepth : modelviewDepth))
+    if (stack.size() == (&stack == &gl.projection ? projectionDepth : &stack == &gl.texture ? textureDepth : modelviewDepth))
         setError(GL_STACK_OVERFLOW);
     else
         stack.push_back(stack.back());
@@ -416,12 +573,11 @@ void glPushMatrix()
 
 void glPopMatrix()
 {
-    flush();
     std::vector<Matrix>& stack = currentStack();
     if (stack.size() == 1)
-        setError(GL_STACK_UNDERFLOW);
-    else
-        stack.pop_back();
+        return setError(GL_STACK_UNDERFLOW);
+    flush();
+    stack.pop_back();
 }
 
 void glMultMatrixf(const GLfloat* m)
@@ -480,81 +636,40 @@ void glRotatef(GLfloat angle, GLfloat x, GLfloat y, GLfloat z)
     std::memcpy(m, product, sizeof product);
 }
 
-void glEnable(GLenum capability)
-{
-    flush();
-    if (capability == GL_LIGHTING)
-        gl.lighting = true;
-    else if (capability == GL_DEPTH_TEST)
-        gl.depthTest = true;
-    else if (capability >= GL_LIGHT0 && capability < GL_LIGHT0 + drawUniforms::maxLights)
-        gl.lights[capability - GL_LIGHT0].enabled = true;
-}
+void glEnable(GLenum capability) { setFlag(capabilityFlag(capability), true); }
 
-void glDisable(GLenum capability)
-{
-    flush();
-    if (capability == GL_LIGHTING)
-        gl.lighting = false;
-    else if (capability == GL_DEPTH_TEST)
-        gl.depthTest = false;
-    else if (capability >= GL_LIGHT0 && capability < GL_LIGHT0 + drawUniforms::maxLights)
-        gl.lights[capability - GL_LIGHT0].enabled = false;
-}
+void glDisable(GLenum capability) { setFlag(capabilityFlag(capability), false); }
 
-void glShadeModel(GLenum) {}  // smooth, the only shading WebGL's varyings give
-
-void glLightfv(GLenum which, GLenum name, const GLfloat* values)
+GLboolean glIsEnabled(GLenum capability)
 {
-    flush();
-    if (which < GL_LIGHT0 || which >= GL_LIGHT0 + drawUniforms::maxLights) {
+    const bool* flag = capabilityFlag(capability);
+    if (!flag)
+        flag = clientArrayFlag(capability);
+    if (!flag) {
         setError(GL_INVALID_ENUM);
-        return;
+        return GL_FALSE;
     }
-    Light& light = gl.lights[which - GL_LIGHT0];
-    switch (name) {
-    case GL_AMBIENT: setColour(light.ambient, values); break;
-    case GL_DIFFUSE: setColour(light.diffuse, values); break;
-    case GL_SPECULAR: setColour(light.specular, values); break;
-    case GL_POSITION:  // kept as the model-view matrix carries it now
-        light.position = transform(gl.modelview.back(), {values[0], values[1], values[2], values[3]});
-        break;
-    default: break;  // no spot lights or attenuation: nothing here sets them
-    }
+    return *flag ? GL_TRUE : GL_FALSE;
 }
 
-void glMaterialfv(GLenum face, GLenum name, const GLfloat* values)
+// Smooth, the only shading WebGL's varyings give, is drawn; flat is taken and not drawn.
+void glShadeModel(GLenum mode)
 {
-    flush();
-    if (face != GL_FRONT && face != GL_BACK && face != GL_FRONT_AND_BACK) {
+    if (mode != GL_SMOOTH && mode != GL_FLAT)
         setError(GL_INVALID_ENUM);
-        return;
-    }
-    if (face != GL_BACK)
-        setMaterial(gl.front, name, values);
-    if (face != GL_FRONT)
-        setMaterial(gl.back, name, values);
 }
 
-void glMaterialf(GLenum face, GLenum name, GLfloat value) { glMaterialfv(face, name, &value); }
+void glLightfv(GLenum which, GLenum name, const GLfloat* values) { setLight(which, name, values, 4); }
 
-void glEnableClientState(GLenum array)
-{
-    flush();
-    if (array == GL_VERTEX_ARRAY)
-        gl.vertices.enabled = true;
-    else if (array == GL_NORMAL_ARRAY)
-        gl.normals.enabled = true;
-}
+void glLightf(GLenum which, GLenum name, GLfloat value) { setLight(which, name, &value, 1); }
 
-void glDisableClientState(GLenum array)
-{
-    flush();
-    if (array == GL_VERTEX_ARRAY)
-        gl.vertices.enabled = false;
-    else if (array == GL_NORMAL_ARRAY)
-        gl.normals.enabled = false;
-}
+void glMaterialfv(GLenum face, GLenum name, const GLfloat* values) { setMaterials(face, name, values, 4); }
+
+void glMaterialf(GLenum face, GLenum name, GLfloat value) { setMaterials(face, name, &value, 1); }
+
+void glEnableClientState(GLenum array) { setFlag(clientArrayFlag(array), true); }
+
+void glDisableClientState(GLenum array) { setFlag(clientArrayFlag(array), false); }
 
 // Arrays of floats alone: another type is refused, as OpenGL refuses one it does not take, and
 // the arrays stay as they were.
@@ -578,7 +693,14 @@ void glNormalPointer(GLenum type, GLsizei stride, const GLvoid* pointer)
     gl.normals = {gl.normals.enabled, 3, stride, pointer};
 }
 
-void glTexCoordPointer(GLint, GLenum, GLsizei, const GLvoid*) {}  // no texturing
+// Checked as OpenGL checks it, and not drawn: nothing here is textured.
+void glTexCoordPointer(GLint size, GLenum type, GLsizei stride, const GLvoid*)
+{
+    if (type != GL_SHORT && type != GL_INT && type != GL_FLOAT && type != GL_DOUBLE)
+        return setError(GL_INVALID_ENUM);
+    if (size < 1 || size > 4 || stride < 0)
+        return setError(GL_INVALID_VALUE);
+}
 
 void glDrawArrays(GLenum mode, GLint first, GLsizei count)
 {
@@ -610,14 +732,26 @@ void glColor4f(GLfloat red, GLfloat green, GLfloat blue, GLfloat alpha)
     gl.current = {red, green, blue, alpha};
 }
 
+// Of OpenGL's state, the layer answers what it keeps: the current colour, the matrices and which
+// is current, and each capability and client array, on (1) or off (0). Another name, whether OpenGL answers it
+// or not, is refused with GL_INVALID_ENUM and nothing written: the one way OpenGL has to say that
+// the values are not there.
 void glGetFloatv(GLenum name, GLfloat* values)
 {
     switch (name) {
-    case GL_CURRENT_COLOR: std::memcpy(values, &gl.current, sizeof gl.current); break;
-    case GL_MODELVIEW_MATRIX: std::memcpy(values, gl.modelview.back().m, sizeof(Matrix::m)); break;
-    case GL_PROJECTION_MATRIX: std::memcpy(values, gl.projection.back().m, sizeof(Matrix::m)); break;
-    default: setError(GL_INVALID_ENUM); break;
+    case GL_CURRENT_COLOR: std::memcpy(values, &gl.current, sizeof gl.current); return;
+    case GL_MODELVIEW_MATRIX: std::memcpy(values, gl.modelview.back().m, sizeof(Matrix::m)); return;
+    case GL_PROJECTION_MATRIX: std::memcpy(values, gl.projection.back().m, sizeof(Matrix::m)); return;
+    case GL_TEXTURE_MATRIX: std::memcpy(values, gl.texture.back().m, sizeof(Matrix::m)); return;
+    case GL_MATRIX_MODE: values[0] = static_cast<GLfloat>(gl.matrixMode); return;
+    default: break;
     }
+    const bool* flag = capabilityFlag(name);
+    if (!flag)
+        flag = clientArrayFlag(name);
+    if (!flag)
+        return setError(GL_INVALID_ENUM);
+    values[0] = *flag ? 1.0f : 0.0f;
 }
 
 void glFlush(void)
