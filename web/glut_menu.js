@@ -122,12 +122,27 @@ mergeInto(LibraryManager.library, {
       TEZMO.whenEnded.push(M.close);
     },
 
-    // The character GLUT hands its keyboard routine, or -1 for a key it hands to none.
+    // The character GLUT hands its keyboard routine, or -1 for a key it hands to none: with
+    // Control, as freeglut on X11 hands it (M.controlled).
     characterOf: function(event) {
       var named = { Escape: 27, Enter: 13, Tab: 9, Backspace: 8, Delete: 127 };
-      if (event.key in named) return named[event.key];
-      if (event.key.length === 1 && event.key.charCodeAt(0) < 256) return event.key.charCodeAt(0);
-      return -1;
+      var c = -1;
+      if (event.key in named) c = named[event.key];
+      else if (event.key.length === 1 && event.key.charCodeAt(0) < 256) c = event.key.charCodeAt(0);
+      return c >= 0 && event.ctrlKey ? TEZMO_MENU.controlled(c) : c;
+    },
+    // Character c with Control held, by Xlib's rule (XLookupString's, in libX11's KeyBind.c),
+    // which freeglut on X11 hands on: '@' to '~' and space keep their low five bits (Ctrl+A and
+    // Ctrl+a are 1, Ctrl+[ is 27 and so ends TEZMO as Escape does, Ctrl+@ and Ctrl+space are 0,
+    // Ctrl+_ is 31); of the digits, '2' is 0, '3' to '7' are 27 to 31 and '8' is 127; '/' is 31.
+    // Any other character, Escape, Enter, Tab, Backspace, Delete and Latin-1's, stays itself.
+    controlled: function(c) {
+      if ((c >= 0x40 && c < 0x7F) || c === 0x20) return c & 0x1F;
+      if (c === 0x32) return 0;
+      if (c >= 0x33 && c <= 0x37) return c - 0x33 + 27;
+      if (c === 0x38) return 127;
+      if (c === 0x2F) return 31;
+      return c;
     },
     // Keys are the program's, but for a context menu's own: the context-menu key or Shift+F10
     // opens the menu, and while it is open the arrows move between its entries and Enter

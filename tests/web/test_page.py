@@ -407,6 +407,13 @@ class ThePageBehavesAsTheWindow(Page):
         self.assertFalse(self.ended())
         self.assertGreater(self.step(1).lit_share(), 0.01)
 
+    def test_control_and_left_bracket_ends_it_as_escape_does(self):
+        self.step(5)
+        ActionChains(self.browser).key_down(Keys.CONTROL).send_keys("[").key_up(Keys.CONTROL).perform()
+        self.assertEqual(self.ended(), "TEZMO has ended.")
+        last = self.step(1)
+        self.assertEqual(self.step(10).rgb, last.rgb, "a frame was drawn after the end")
+
     def test_exit_ends_it(self):
         self.step(5)
         self.choose_by_clicks(2)
@@ -879,6 +886,24 @@ KEYS = [("a letter", "q", [113]), ("a capital, with Shift", "Q", [81]), ("a digi
         # Last, since it ends the program.
         ("Escape", Keys.ESCAPE, [27])]
 
+# What GLUT hands a program's keyboard routine for a key pressed with Control, as freeglut on X11
+# hands it: the character of Xlib's XLookupString, whose control rule (libX11's KeyBind.c) turns
+# the characters '@' to '~' and space into the control characters 0 to 31 (their low five bits),
+# the digits 2 to 8 into 0, 27 to 31 and 127, '/' into 31, and leaves every other character as
+# it is. Each row: the keys pressed, one after another, with Control held, and Shift or not (held
+# as a person holds it: a driver left to add Shift for a character drops it under Control), and
+# the characters the program receives. Keys a browser keeps for itself (Ctrl+W, Ctrl+T,
+# Ctrl+Tab...) are left out; the rows that give 27 are in CONTROL_ESCAPES, as 27 ends the program.
+CONTROL_KEYS = [("letters", "acxz", False, [1, 3, 24, 26]), ("a capital", "z", True, [26]),
+                ("@, Shift and 2", "2", True, [0]), ("] and \\, of the rule's own row", "]\\", False, [29, 28]),
+                ("^ and _, Shift and 6, Shift and -", "6-", True, [30, 31]),
+                ("`, of the small letters' row", "`", False, [0]), ("| } ~, with Shift", "\\]`", True, [28, 29, 30]),
+                ("space", Keys.SPACE, False, [0]), ("the digits 2, 4 to 8", "245678", False, [0, 28, 29, 30, 31, 127]),
+                ("/", "/", False, [31]), ("the digits the rule leaves, 0, 1 and 9", "019", False, [48, 49, 57]),
+                ("characters below @ the rule leaves", ",.;", False, [44, 46, 59]), ("?, Shift and /", "/", True, [63]),
+                ("Enter, Backspace and Delete, left", [Keys.ENTER, Keys.BACKSPACE, Keys.DELETE], False, [13, 8, 127])]
+CONTROL_ESCAPES = [("[", "[", False), ("{, Shift and [", "[", True), ("the digit 3", "3", False)]
+
 
 class WhatAProgramReceives(InEngine):
     """A program of the tests' own on the page's GLUT, in a copy of the page in its place
@@ -914,6 +939,33 @@ class WhatAProgramReceives(InEngine):
             with self.subTest(what):
                 self.assertEqual(self.keys_received(browser, keys), wanted)
         self.assert_quiet_console(browser)
+
+    def keys_received_with_control(self, browser, keys, shift):
+        """The characters the keyboard routine receives while these keys are pressed with Control
+        held, and Shift if asked."""
+        before = len(self.calls(browser))
+        actions = ActionChains(browser).key_down(Keys.CONTROL)
+        if shift:
+            actions.key_down(Keys.SHIFT)
+        actions.send_keys(*keys)
+        if shift:
+            actions.key_up(Keys.SHIFT)
+        actions.key_up(Keys.CONTROL).perform()
+        return [call[1] for call in self.calls(browser)[before:]]
+
+    def test_each_key_with_control_as_freeglut_on_x11_hands_it(self):
+        browser = self.open_program()
+        for what, keys, shift, wanted in CONTROL_KEYS:
+            with self.subTest(what):
+                self.assertEqual(self.keys_received_with_control(browser, keys, shift), wanted)
+        self.assertEqual(self.keys_received(browser, "q"), [113], "a key with Control ended it")
+        self.assert_quiet_console(browser)
+        for what, key, shift in CONTROL_ESCAPES:
+            with self.subTest(what):
+                browser = self.open_program()
+                self.assertEqual(self.keys_received_with_control(browser, key, shift), [27])
+                self.assertEqual(self.keys_received(browser, "q"), [], "27 did not end it")
+                self.assert_quiet_console(browser)
 
     def test_once_it_has_ended_no_input_reaches_it(self):
         # The program calls exit(0) right after it keeps the call that ends it.
