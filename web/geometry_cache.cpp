@@ -1,7 +1,10 @@
 // The geometry cache: a batch whose indices and vertices are the same as one drawn before is
 // drawn from the geometry already resident in WebGL, wherever in memory the program built it this
-// time. The vertices are compared bit for bit, as the arrays give them; a batch new to the cache
-// is uploaded once, and the least recently used geometries are evicted past the cache's budget.
+// time. The same means the same draws, in order, no more and no fewer, each of the same
+// primitive, kind and width of indices, count, and list or first vertex; and every vertex they
+// read the same bit for bit, as the arrays give it: its position of as many coordinates, and its
+// normal or none. A batch new to the cache is uploaded once, and the least recently used
+// geometries are evicted past the cache's budget.
 #include "geometry_cache.h"
 
 #include "shader_layout.h"

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -463,6 +464,147 @@ TEST_F(LayerTest, AGeometryFarPastTheBudgetEvictsAsManyAsItTakes)
             resident.push_back(id);
         EXPECT_EQ(resident, firstUsedAgain ? (std::vector<int>{a, d}) : (std::vector<int>{c, d}));
     }
+}
+
+// ---- What makes two batches the same geometry -------------------------------------------------
+
+// The rule the cache keeps: a batch is drawn by a resident geometry exactly when the geometry's
+// draws are the batch's, in order, no more and no fewer, each of the same primitive, the same
+// kind of indices (a range from the same first vertex, or a list of the same width holding the
+// same indices) and the same count; and when every vertex those draws read is bit for bit the
+// same: its position, of as many coordinates, and its normal, or none given. Nothing else makes
+// two batches differ: not where the arrays lie in memory, nor their stride, nor a vertex no draw
+// reads.
+
+// A batch as a program draws it: its arrays, and its draws, each a primitive with a list of
+// indices of one width, or a range.
+struct Batch {
+    bool normals = true;
+    bool packed = false;              // the three coordinates read packed, not 4 floats apart
+    std::vector<GLfloat> positions;   // 4 floats a vertex, of which the draws read the first few
+    std::vector<GLfloat> normalData;  // 3 a vertex
+    struct Draw {
+        GLenum mode, type;  // type 0 for a range
+        std::vector<GLuint> indices;  // of the list, in its type's width; for a range, {first, count}
+    };
+    std::vector<Draw> draws;
+
+    // Vertices 0 to n - 1, no two alike.
+    explicit Batch(int n)
+    {
+        for (int i = 0; i < n; ++i)
+            for (int k = 0; k < 4; ++k)
+                positions.push_back(static_cast<float>(i) + 0.25f * static_cast<float>(k));
+        for (int i = 0; i < n; ++i)
+            normalData.insert(normalData.end(), {0, static_cast<float>(i % 3) * 0.5f, 1});
+    }
+
+    // Draws it from copies in new memory, each position read as `readAs` coordinates, ended by a
+    // swap: the geometry that drew it.
+    int draw(int readAs) const
+    {
+        std::vector<GLfloat> p = positions;
+        if (packed) {
+            p.clear();
+            for (std::size_t i = 0; i < positions.size(); i += 4)
+                p.insert(p.end(), positions.begin() + static_cast<std::ptrdiff_t>(i),
+                         positions.begin() + static_cast<std::ptrdiff_t>(i + 3));
+        }
+        const std::vector<GLfloat> n = normalData;
+        std::vector<GLubyte> bytes;
+        std::vector<GLushort> shorts;
+        std::vector<GLuint> ints;
+        glEnableClientState(GL_VERTEX_ARRAY);
+        if (normals)
+            glEnableClientState(GL_NORMAL_ARRAY);
+        glVertexPointer(readAs, GL_FLOAT, packed ? 0 : 4 * sizeof(GLfloat), p.data());
+        glNormalPointer(GL_FLOAT, 0, n.data());
+        for (const Draw& d : draws) {
+            if (d.type == 0) {
+                glDrawArrays(d.mode, static_cast<GLint>(d.indices[0]), static_cast<GLsizei>(d.indices[1]));
+                continue;
+            }
+            const auto count = static_cast<GLsizei>(d.indices.size());
+            bytes.assign(d.indices.begin(), d.indices.end());
+            shorts.assign(d.indices.begin(), d.indices.end());
+            ints.assign(d.indices.begin(), d.indices.end());
+            glDrawElements(d.mode, count, d.type,
+                           d.type == GL_UNSIGNED_BYTE ? static_cast<const void*>(bytes.data())
+                           : d.type == GL_UNSIGNED_SHORT ? static_cast<const void*>(shorts.data())
+                                                         : static_cast<const void*>(ints.data()));
+        }
+        glDisableClientState(GL_VERTEX_ARRAY);
+        glDisableClientState(GL_NORMAL_ARRAY);
+        glutSwapBuffers();
+        return webgl.draws.empty() ? 0 : webgl.draws.back().id;
+    }
+};
+
+TEST_F(LayerTest, ABatchIsTheSameGeometryOnlyWithTheSameDrawsReadingTheSameVertices)
+{
+    // Two draws: a strip of a list of shorts, then a range of three from vertex 6; 1,300 vertices,
+    // so that a list of shorts can name what a list of bytes' bytes name.
+    Batch reference(1300);
+    reference.draws = {{GL_TRIANGLE_STRIP, GL_UNSIGNED_SHORT, {0, 1, 2, 3, 4, 5}}, {GL_TRIANGLES, 0, {6, 3}}};
+    const int readAs = 3;
+    struct Case {
+        const char* what;
+        std::function<void(Batch&, int&)> change;  // of the batch, and of the coordinates read
+        bool same;
+    } cases[] = {
+        {"the same again, from new memory", [](Batch&, int&) {}, true},
+        {"the same vertices packed, with another stride", [](Batch& b, int&) { b.packed = true; }, true},
+        {"a vertex no draw reads moved", [](Batch& b, int&) { b.positions[9 * 4] += 1; }, true},
+        {"a coordinate the draws do not read (the fourth of three) changed", [](Batch& b, int&) { b.positions[4 * 4 + 3] += 1; }, true},
+        {"the first draw a fan", [](Batch& b, int&) { b.draws[0].mode = GL_TRIANGLE_FAN; }, false},
+        {"the second draw a fan", [](Batch& b, int&) { b.draws[1].mode = GL_TRIANGLE_FAN; }, false},
+        {"the first draw's list in ints", [](Batch& b, int&) { b.draws[0].type = GL_UNSIGNED_INT; }, false},
+        {"the first draw's list one index shorter", [](Batch& b, int&) { b.draws[0].indices.pop_back(); }, false},
+        {"the first draw's list another", [](Batch& b, int&) { std::swap(b.draws[0].indices[4], b.draws[0].indices[5]); }, false},
+        {"the second draw from vertex 7", [](Batch& b, int&) { b.draws[1].indices[0] = 7; }, false},
+        {"the second draw of six", [](Batch& b, int&) { b.draws[1].indices[1] = 6; }, false},
+        {"a position of the first draw a bit off", [](Batch& b, int&) { b.positions[2 * 4 + 1] = std::nextafter(b.positions[2 * 4 + 1], 0.0f); }, false},
+        {"a position of the second draw a bit off", [](Batch& b, int&) { b.positions[8 * 4 + 2] = std::nextafter(b.positions[8 * 4 + 2], 0.0f); }, false},
+        {"a normal of the second draw a bit off", [](Batch& b, int&) { b.normalData[7 * 3] = std::nextafter(0.0f, 1.0f); }, false},
+        {"no normals", [](Batch& b, int&) { b.normals = false; }, false},
+        {"positions read as two coordinates", [](Batch&, int& as) { as = 2; }, false},
+        {"positions read as four coordinates", [](Batch&, int& as) { as = 4; }, false},
+        {"the first draw alone", [](Batch& b, int&) { b.draws.pop_back(); }, false},
+        {"a draw more", [](Batch& b, int&) { b.draws.push_back({GL_TRIANGLES, 0, {9, 3}}); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Batch changed = reference;
+        int as = readAs;
+        c.change(changed, as);
+        // What the changed batch draws on its own, in a layer that holds nothing.
+        glLayerReset();
+        webgl = {};
+        changed.draw(as);
+        const auto alone = trianglesDrawn();
+        // Drawn after the reference, in one layer: from the reference's geometry or a new one.
+        glLayerReset();
+        webgl = {};
+        const int first = reference.draw(readAs);
+        webgl.draws.clear();
+        const int drawn = changed.draw(as);
+        EXPECT_EQ(drawn == first, c.same);
+        EXPECT_EQ(webgl.uploads.size(), c.same ? 1u : 2u);
+        EXPECT_TRUE(trianglesDrawn() == alone) << "not the triangles it draws alone";
+    }
+    // A list of shorts whose bytes are those of a list of bytes names other vertices: bytes 0 to
+    // 5 are the shorts 0x100, 0x302 and 0x504 (little-endian, as WebAssembly is).
+    glLayerReset();
+    webgl = {};
+    Batch bytes = reference, shorts = reference;
+    bytes.draws = {{GL_TRIANGLE_STRIP, GL_UNSIGNED_BYTE, {0, 1, 2, 3, 4, 5}}};
+    shorts.draws = {{GL_TRIANGLE_STRIP, GL_UNSIGNED_SHORT, {0x100, 0x302, 0x504, 6, 7, 8}}};
+    const int fromBytes = bytes.draw(readAs);
+    webgl.draws.clear();
+    EXPECT_NE(shorts.draw(readAs), fromBytes);
+    const auto triangles = trianglesDrawn();
+    ASSERT_EQ(triangles.size(), 4u);
+    EXPECT_EQ(triangles[0][0], 256) << "the first triangle's first vertex is vertex 256";
 }
 
 }  // namespace
