@@ -223,8 +223,9 @@ TEST_F(LayerTest, EveryCallThatChangesADrawFlushesTheBatchBeforeIt)
         // Both triangles, each from its own range: as one draw, or the second's after the first's.
         EXPECT_EQ(trianglesDrawn(), (std::vector<std::array<float, 9>>{{0, 0, 0, 1, 0, 0, 0, 1, 0},
                                                                         {0, 0, 1, 1, 0, 1, 0, 1, 1}}));
-        while (glGetError() != GL_NO_ERROR) {
-        }
+        // The next case starts with no error recorded: a case's error, if any, read and cleared.
+        glGetError();
+        ASSERT_EQ(glGetError(), GL_NO_ERROR);
     }
 }
 
