@@ -54,11 +54,15 @@ TEST_WEB_PACKAGES := $(TEST_PACKAGES) $(WEB_PACKAGES) dpkg-dev chromium chromium
 EMSCRIPTEN_ENV := NODE_PATH=/usr/share/nodejs
 WEB_PORT      ?= 8000
 
+# The portable Linux builds: made in a fresh Debian 11 system of their own.
+PORTABLE_PACKAGES := debootstrap git
+PORTABLE_ARCHES   := amd64 arm64
+
 # A release: all of the above, zipped by Debian's Python.
 RELEASE_PACKAGES := $(PACKAGE_PACKAGES) $(WINDOWS_PACKAGES) $(WEB_PACKAGES) git python3
 
 .PHONY: run build test test-fresh sanitize bench pictures windows test-windows package package-arm64 \
-        test-package test-arm64 web serve-web test-web release test-release list-packages clean
+        test-package test-arm64 portable web serve-web test-web release test-release list-packages clean
 
 # The display is looked for first, before anything is installed or built.
 run:
@@ -197,6 +201,14 @@ test-arm64:
 	@DEB_BUILD_OPTIONS=crossbuildcanrunhostbinaries $(MAKE) --no-print-directory package-arm64
 	@grep -E '^[0-9]+% tests passed' $(PACKAGE_ARM64)/build.log
 	@TEZMO_DEBIAN=$(DEBIAN) TEZMO_ARCH=arm64 tools/fresh-debian/try-package $(PACKAGE_ARM64)
+
+# dist/tezmo-VERSION-linux-x86_64.tar.gz and -linux-aarch64.tar.gz: the program for any Linux
+# with the GNU C library 2.31 or later, which needs only libGL.so.1 and libX11.so.6 besides it,
+# with its desktop files, notices and install script; built in a fresh Debian 11 system, with
+# freeglut, GLU and the C++ run-time linked in (tools/portable/make-portable).
+portable:
+	@tools/ensure-packages $(PORTABLE_PACKAGES)
+	@tools/portable/make-portable $(PORTABLE_ARCHES)
 
 # The page, in WEB_PAGE's folder: its page, its program and its notices, ready for any static web server.
 web:

@@ -24,7 +24,9 @@ foreach(flag ${hardening_flags})
         add_compile_options(${flag})
     endif()
 endforeach()
-add_compile_definitions($<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:_FORTIFY_SOURCE=2>)
+# (Each configuration asked for alone: CMake 3.18, the oldest the project takes, reads one name
+# in $<CONFIG:...>.)
+add_compile_definitions($<$<OR:$<CONFIG:Release>,$<CONFIG:RelWithDebInfo>,$<CONFIG:MinSizeRel>>:_FORTIFY_SOURCE=2>)
 # Programs only: the tests' frame probe, a library preloaded into every process a test starts
 # (apitrace's too), leaves GLUT's symbols unbound until a program that has them calls it.
 add_link_options($<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:-Wl,-z,relro,-z,now>)

@@ -66,11 +66,17 @@ extern "C" int XGetWindowProperty(Display* display, Window window, Atom property
     return Success;
 }
 
+// freeglut's glutInit where freeglut is linked into the program from a static library (the
+// portable build, tools/portable/build-inside), which renames it to this so that the program's
+// own can stand in front of it; null where freeglut is a shared library.
+extern "C" void freeglutStaticGlutInit(int* argc, char** argv) __attribute__((weak));
+
 // The program's own call; freeglut's glutInit does the work.
 extern "C" void glutInit(int* argc, char** argv)
 {
     using Init = void (*)(int*, char**);
-    static const auto glutInitItself = reinterpret_cast<Init>(dlsym(RTLD_NEXT, "glutInit"));
+    static const auto glutInitItself =
+        freeglutStaticGlutInit ? freeglutStaticGlutInit : reinterpret_cast<Init>(dlsym(RTLD_NEXT, "glutInit"));
     if (!glutInitItself)
         return;
     check.xlibHandler = XSetErrorHandler(passGoneCheckWindow);

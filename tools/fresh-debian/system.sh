@@ -1,6 +1,7 @@
 # A throwaway Debian system, as a person's fresh one: made with debootstrap from this machine's
 # Debian mirror, used through chroot and removed afterwards. Sourced by the scripts beside it.
-# Its release is TEZMO_DEBIAN: 12 (bookworm, the default), 13 (trixie) or unstable (sid); its
+# Its release is TEZMO_DEBIAN: 11 (bullseye, the oldest the archive's mirrors still serve, with
+# its security updates), 12 (bookworm, the default), 13 (trixie) or unstable (sid); its
 # architecture TEZMO_ARCH, this machine's unless given. Another architecture's system runs its
 # programs through qemu's user mode, registered first by tools/arm64/ensure-emulation.
 #
@@ -11,10 +12,11 @@
 # The system is unmounted and removed when the script exits, however it exits.
 
 case "${TEZMO_DEBIAN:-12}" in
+    11 | bullseye) fresh_suite=bullseye ;;
     12 | bookworm) fresh_suite=bookworm ;;
     13 | trixie) fresh_suite=trixie ;;
     unstable | sid) fresh_suite=sid ;;
-    *) echo "$(basename "$0"): TEZMO_DEBIAN=$TEZMO_DEBIAN: give 12, 13 or unstable" >&2; exit 2 ;;
+    *) echo "$(basename "$0"): TEZMO_DEBIAN=$TEZMO_DEBIAN: give 11, 12, 13 or unstable" >&2; exit 2 ;;
 esac
 fresh_arch=${TEZMO_ARCH:-$(dpkg --print-architecture)}
 fresh_root=""
