@@ -62,7 +62,7 @@ PORTABLE_ARCHES   := amd64 arm64
 RELEASE_PACKAGES := $(PACKAGE_PACKAGES) $(WINDOWS_PACKAGES) $(WEB_PACKAGES) git python3
 
 .PHONY: run build test test-fresh sanitize bench pictures windows test-windows package package-arm64 \
-        test-package test-arm64 portable web serve-web test-web release test-release list-packages clean
+        test-package test-arm64 portable test-portable web serve-web test-web release test-release list-packages clean
 
 # The display is looked for first, before anything is installed or built.
 run:
@@ -209,6 +209,18 @@ test-arm64:
 portable:
 	@tools/ensure-packages $(PORTABLE_PACKAGES)
 	@tools/portable/make-portable $(PORTABLE_ARCHES)
+
+# The portable build tried in fresh Debian 11, 12, 13 and unstable systems that have an OpenGL
+# driver and Xlib alone: its frames set against this build's program's, its menu and keys, and
+# its install script (tests/portable/try-portable).
+PORTABLE_RELEASES := 11 12 13 unstable
+test-portable: portable
+	@tools/ensure-packages $(TEST_PACKAGES) desktop-file-utils
+	@$(BUILD_ALL)
+	@for release in $(PORTABLE_RELEASES); do \
+	     TEZMO_DEBIAN=$$release tests/portable/try-portable dist/tezmo-*-linux-x86_64.tar.gz \
+	         build-portable/out/frame_probe-amd64.so $(BUILD)/tests/portable/portable_tests || exit 1; \
+	 done
 
 # The page, in WEB_PAGE's folder: its page, its program and its notices, ready for any static web server.
 web:
