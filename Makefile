@@ -59,7 +59,7 @@ PORTABLE_PACKAGES := debootstrap git
 PORTABLE_ARCHES   := amd64 arm64
 
 # A release: all of the above, zipped by Debian's Python.
-RELEASE_PACKAGES := $(PACKAGE_PACKAGES) $(WINDOWS_PACKAGES) $(WEB_PACKAGES) git python3
+RELEASE_PACKAGES := $(PACKAGE_PACKAGES) $(WINDOWS_PACKAGES) $(WEB_PACKAGES) $(PORTABLE_PACKAGES) git python3
 
 .PHONY: run build test test-fresh sanitize bench pictures windows test-windows package package-arm64 \
         test-package test-arm64 portable test-portable web serve-web test-web release test-release list-packages clean
@@ -219,7 +219,7 @@ test-portable: portable
 	@$(BUILD_ALL)
 	@for release in $(PORTABLE_RELEASES); do \
 	     TEZMO_DEBIAN=$$release tests/portable/try-portable dist/tezmo-*-linux-x86_64.tar.gz \
-	         build-portable/out/frame_probe-amd64.so $(BUILD)/tests/portable/portable_tests || exit 1; \
+	         build-portable/out/frame_probe-amd64.so $(BUILD) || exit 1; \
 	 done
 
 # The page, in WEB_PAGE's folder: its page, its program and its notices, ready for any static web server.
@@ -261,7 +261,8 @@ test-web: web
 	@/usr/bin/python3 tests/web/lighthouse_scores.py $(WEB_PAGE) build-lighthouse/node_modules/.bin/lighthouse
 
 # dist/: the Debian packages (this machine's and arm64's) and their source package, the Windows
-# zip and its debugging information's zip, the web zip, the source and SHA256SUMS, made from the
+# zip and its debugging information's zip, the web zip, the portable Linux tarballs, the source
+# and SHA256SUMS, made from the
 # last commit of a clean work tree, the same bytes every time.
 # Made on Debian 12 alone (tools/release/check-debian-12 says why), refused elsewhere before
 # anything is installed.

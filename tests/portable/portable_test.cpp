@@ -3,12 +3,19 @@
 // on this suite's private X server. Its frames are this build's program's, pixel for pixel; its
 // menu and keys work; Escape and "Exit" end it with status 0, and it prints nothing.
 //
-//   TEZMO_PORTABLE_RUN   the command that runs the portable program (tests/portable/run-in-system,
-//                        or the program itself to try it on this machine)
+//   TEZMO_PORTABLE_RUN   the command that runs the portable program (tests/portable/run-in-system
+//                        and the program's path in the fresh system, or the program itself to try
+//                        it on this machine), its words apart by spaces
+//   TEZMO_PORTABLE_REFERENCE_RUN
+//                        the command that runs the program the frames are set against, where not
+//                        this build's: the build's program run in the same fresh system, so that
+//                        both are drawn by the same OpenGL driver
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "program_session.h"
 #include "x_session.h"
@@ -19,15 +26,31 @@ const bool onXServer = runOnPrivateXServer();
 
 class PortableProgram : public OnPrivateXServer {};
 
-std::string portableProgram()
+std::vector<std::string> commandIn(const char* setting)
 {
-    const char* run = std::getenv("TEZMO_PORTABLE_RUN");
-    return run ? run : "";
+    std::vector<std::string> words;
+    std::istringstream command(std::getenv(setting) ? std::getenv(setting) : "");
+    for (std::string word; command >> word;)
+        words.push_back(word);
+    return words;
 }
+
+Program launchCommand(const std::vector<std::string>& command, const char* probeScript)
+{
+    return launchProgram(command.front(), {command.begin() + 1, command.end()}, probeScript);
+}
+
+const std::vector<std::string> portableProgram = commandIn("TEZMO_PORTABLE_RUN");
+const std::vector<std::string> referenceProgram = commandIn("TEZMO_PORTABLE_REFERENCE_RUN");
 
 Program launchPortable(const char* probeScript)
 {
-    return launchProgram(portableProgram(), {}, probeScript);
+    return launchCommand(portableProgram, probeScript);
+}
+
+Program launchReference(const char* probeScript)
+{
+    return referenceProgram.empty() ? launch({}, probeScript) : launchCommand(referenceProgram, probeScript);
 }
 
 // The frames set side by side: the first, the first moves of each body, a teapot's stop and turn
@@ -40,8 +63,8 @@ const long lastCompared = 361;
 
 TEST_F(PortableProgram, DrawsTheBuildsFramesPixelForPixel)
 {
-    ASSERT_FALSE(portableProgram().empty()) << "TEZMO_PORTABLE_RUN names no program";
-    Session built({}, comparedScript);
+    ASSERT_FALSE(portableProgram.empty()) << "TEZMO_PORTABLE_RUN names no program";
+    Session built(launchReference(comparedScript), patience);
     ASSERT_NE(built.window, 0u);
     ASSERT_TRUE(waitForFrame(built.program, lastCompared + 1, patience)) << "the build's program stopped drawing";
     Session portable(launchPortable(comparedScript), patience);
@@ -69,6 +92,7 @@ TEST_F(PortableProgram, DrawsTheBuildsFramesPixelForPixel)
 
 TEST_F(PortableProgram, MenuSwitchesTheCameraAndExitEndsIt)
 {
+    ASSERT_FALSE(portableProgram.empty()) << "TEZMO_PORTABLE_RUN names no program";
     Session portable(launchPortable(nullptr), patience);
     ASSERT_NE(portable.window, 0u);
     checkMenuSwitchesTheCameraAndExits(portable, MenuWay::clickThenClick);
@@ -76,6 +100,7 @@ TEST_F(PortableProgram, MenuSwitchesTheCameraAndExitEndsIt)
 
 TEST_F(PortableProgram, OtherButtonsAndKeysDoNothingAndEscapeEndsIt)
 {
+    ASSERT_FALSE(portableProgram.empty()) << "TEZMO_PORTABLE_RUN names no program";
     Session portable(launchPortable(nullptr), patience);
     ASSERT_NE(portable.window, 0u);
     checkOtherButtonsAndKeysDoNothing(portable);

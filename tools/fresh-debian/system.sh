@@ -9,6 +9,8 @@
 #   fresh_debian_mount     mounts a file system there: fresh_debian_mount TYPE-OR-BIND SOURCE PATH
 #   fresh_debian_run       runs a command in it, as root, with a clean environment
 #   fresh_debian_fail      says what failed, with the end of the last log, and exits
+# A script that sets fresh_security=no before fresh_debian_make gets the release without its
+# security updates: the release as its last point release left it.
 # The system is unmounted and removed when the script exits, however it exits.
 
 case "${TEZMO_DEBIAN:-12}" in
@@ -93,7 +95,7 @@ fresh_debian_make() {
             echo "Suites: $fresh_suite $fresh_suite-updates"
         fi
         echo "Components: main"; echo "Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg"
-        if [ -n "$security" ] && [ "$fresh_suite" != sid ]; then
+        if [ -n "$security" ] && [ "$fresh_suite" != sid ] && [ "${fresh_security:-yes}" != no ]; then
             echo; echo "Types: deb"; echo "URIs: $security"; echo "Suites: $fresh_suite-security"
             echo "Components: main"; echo "Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg"
         fi
