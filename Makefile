@@ -212,14 +212,22 @@ portable:
 
 # The portable build tried in fresh Debian 11, 12, 13 and unstable systems that have an OpenGL
 # driver and Xlib alone: its frames set against this build's program's, its menu and keys, and
-# its install script (tests/portable/try-portable).
-PORTABLE_RELEASES := 11 12 13 unstable
+# its install script (tests/portable/try-portable); then the aarch64 one in fresh arm64 Debian
+# 11 and 13 systems under qemu's user-mode emulation, without its frames.
+PORTABLE_RELEASES       := 11 12 13 unstable
+PORTABLE_ARM64_RELEASES := 11 13
+TEST_PORTABLE_PACKAGES  := $(TEST_PACKAGES) $(PORTABLE_PACKAGES) desktop-file-utils qemu-user-static
 test-portable: portable
-	@tools/ensure-packages $(TEST_PACKAGES) desktop-file-utils
+	@tools/ensure-packages $(TEST_PORTABLE_PACKAGES)
 	@$(BUILD_ALL)
 	@for release in $(PORTABLE_RELEASES); do \
 	     TEZMO_DEBIAN=$$release tests/portable/try-portable dist/tezmo-*-linux-x86_64.tar.gz \
 	         build-portable/out/frame_probe-amd64.so $(BUILD) || exit 1; \
+	 done
+	@tools/arm64/ensure-emulation arm64
+	@for release in $(PORTABLE_ARM64_RELEASES); do \
+	     TEZMO_DEBIAN=$$release TEZMO_ARCH=arm64 tests/portable/try-portable dist/tezmo-*-linux-aarch64.tar.gz \
+	         build-portable/out/frame_probe-arm64.so $(BUILD) || exit 1; \
 	 done
 
 # The page, in WEB_PAGE's folder: its page, its program and its notices, ready for any static web server.
