@@ -1,7 +1,7 @@
 # The portable Linux build's settings, given to CMake as an initial cache (cmake -C) by
 # tools/portable/build-inside: the program linked with libGL.so.1, which every system with an
-# OpenGL driver has, rather than GLVND's libOpenGL.so.0; freeglut, GLU, zlib, the XInput and
-# X extension libraries freeglut takes (libXi and libXext) and the C++ and GCC run-time libraries
+# OpenGL driver has, rather than GLVND's libOpenGL.so.0; freeglut, GLU, the XInput and X
+# extension libraries freeglut takes (libXi and libXext) and the C++ and GCC run-time libraries
 # linked in from static libraries, so that the program needs only libGL.so.1, libX11.so.6 and the
 # C library's own. TEZMO_DEPENDENCIES is the prefix freeglut and GLU were
 # installed into, TEZMO_MULTIARCH the target's multiarch folder (x86_64-linux-gnu).
@@ -15,5 +15,4 @@ set(OPENGL_glu_LIBRARY ${TEZMO_DEPENDENCIES}/lib/libGLU.a CACHE FILEPATH "")
 set(GLUT_Xi_LIBRARY /usr/lib/${TEZMO_MULTIARCH}/libXi.a CACHE FILEPATH "")
 # At the end of the link line, after libXi, which needs them.
 set(CMAKE_CXX_STANDARD_LIBRARIES "/usr/lib/${TEZMO_MULTIARCH}/libXext.a -lX11" CACHE STRING "")
-set(ZLIB_LIBRARY /usr/lib/${TEZMO_MULTIARCH}/libz.a CACHE FILEPATH "")
 set(CMAKE_EXE_LINKER_FLAGS "-static-libstdc++ -static-libgcc -s" CACHE STRING "")
