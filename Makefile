@@ -246,10 +246,10 @@ serve-web: web
 	@/usr/bin/python3 web/serve-page $(WEB_PAGE) $(WEB_PORT)
 
 # The page with real input, against the Linux build's frames, and its lighting case by case, then
-# as an app, installed and offline, in three engines: headless Chromium on SwiftShader, Firefox
-# ESR and WebKitGTK; then Lighthouse's accessibility, best-practices and SEO scores, Lighthouse
-# installed from npm into build-lighthouse/ for the test alone (version 13 wants a newer Node
-# than Debian's).
+# as an app, installed and offline, then in each of its languages, in three engines: headless
+# Chromium on SwiftShader, Firefox ESR and WebKitGTK; then Lighthouse's accessibility,
+# best-practices and SEO scores in English and in Czech, Lighthouse installed from npm into
+# build-lighthouse/ for the test alone (version 13 wants a newer Node than Debian's).
 WEB_ENGINES := chromium firefox webkit
 LIGHTHOUSE_VERSION := 12.2.3
 test-web: web
@@ -262,6 +262,7 @@ test-web: web
 	@for engine in $(WEB_ENGINES); do \
 	     /usr/bin/python3 tests/web/test_page.py --engine $$engine $(WEB_PAGE) $(BUILD) $(WEB_BUILD) || exit 1; \
 	     /usr/bin/python3 tests/web/test_offline.py --engine $$engine $(WEB_PAGE) $(BUILD) $(WEB_BUILD) || exit 1; \
+	     /usr/bin/python3 tests/web/test_languages.py --engine $$engine $(WEB_PAGE) $(BUILD) $(WEB_BUILD) || exit 1; \
 	 done
 	@command -v npm >/dev/null || tools/ensure-packages npm
 	@[ -f build-lighthouse/node_modules/lighthouse/package.json ] || \

@@ -24,7 +24,7 @@ mergeInto(LibraryManager.library, {
       document.title = title;
       var canvas = TEZMO.canvas = Module['canvas'];
       if (!TEZMO_WEBGL.start(canvas)) {
-        TEZMO.end('TEZMO needs WebGL, which this browser does not offer, or has turned off.');
+        TEZMO.end('no webgl');
         return false;
       }
       if (!TEZMO.setUpRenderer(TEZMO_WEBGL.setUp)) return false;
@@ -40,7 +40,7 @@ mergeInto(LibraryManager.library, {
     // `setUp` is the renderer's, for the first context or for one given back.
     setUpRenderer: function(setUp) {
       var failed = setUp();
-      if (failed) TEZMO.end('TEZMO cannot draw here: the browser\'s WebGL rejected its ' + failed + '.');
+      if (failed) TEZMO.end('rejected ' + failed);  // 'rejected vertex shader', ...
       return !failed;
     },
 
@@ -54,15 +54,15 @@ mergeInto(LibraryManager.library, {
         {{{ makeDynCall('viii', 'callback') }}}(a, b, c);
       } catch (e) {
         if (e instanceof ExitStatus || e === 'unwind') {
-          TEZMO.end('TEZMO has ended.', true);
+          TEZMO.end('ended', true);
         } else {
-          TEZMO.end('TEZMO stopped on an error.', true);
+          TEZMO.end('error', true);
           throw e;
         }
       }
     },
-    // The end of the program; where starting it again can help, the page offers to, and the
-    // keyboard is put on the button, as a dialog's first control takes it.
+    // The end of the program, with the message that says why; where starting it again can help,
+    // the page offers to, and the keyboard is put on the button, as a dialog's first control takes it.
     end: function(why, canStartAgain) {
       TEZMO.ended = true;
       cancelAnimationFrame(TEZMO.frameRequest);
@@ -82,10 +82,12 @@ mergeInto(LibraryManager.library, {
       location.reload();
     },
     // The message is a status in the accessibility tree from the start, empty until it has
-    // something to say, so that screen readers announce what it comes to say.
-    say: function(text) {
+    // something to say, so that screen readers announce what it comes to say. GLUT names it
+    // ('ended', 'lost', ... or '' for none), and the page puts it into words, in its language
+    // now and in any it switches to (Module.words, the page's words.js): GLUT has no words.
+    say: function(name) {
       var message = document.getElementById('message');
-      if (message) message.textContent = text;
+      if (message && Module['words']) Module['words'](message, name);
     },
 
     // The canvas is the view, in device pixels inside. The view's size is the layout
@@ -142,8 +144,7 @@ mergeInto(LibraryManager.library, {
       event.preventDefault();  // so that the browser gives it back
       TEZMO_WEBGL.lose();
       TEZMO.lostTimer = setTimeout(function() {
-        TEZMO.say('The browser has taken the drawing away (its WebGL context is lost); ' +
-                  'TEZMO draws again as soon as it gives it back.');
+        TEZMO.say('lost');
       }, TEZMO.lostPatience);
     },
     contextRestored: function() {

@@ -196,6 +196,8 @@ class Firefox:
                      viewport={"width": width, "height": height}, devicePixelRatio=ratio)
 
     def quit(self):
+        if self.loop.is_closed():  # quit before: once is enough, as with Selenium's own drivers
+            return
         try:
             self.command("browser.close")
         except (BidiError, websockets.exceptions.ConnectionClosed):

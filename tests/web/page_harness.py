@@ -61,12 +61,13 @@ class Settings:
 # "phone" (a mobile viewport that turns, as the DevTools protocol's device metrics make it),
 # "forced colours" (high contrast), "accessibility tree" (the tree a screen reader reads),
 # "no scripts" (a page loaded with JavaScript off), "keys press buttons" (Enter and the space
-# bar on a focused button click it, as a person's keys do) and "ratio told" (an emulated pixel
-# ratio reaches the page as a real one does, with a change of the media queries of resolution).
+# bar on a focused button click it, as a person's keys do), "ratio told" (an emulated pixel
+# ratio reaches the page as a real one does, with a change of the media queries of resolution)
+# and "languages" (a browser started asking for languages other than English).
 ABLE = {
     "chromium": {"console", "pixel ratio", "touch", "touch cancel", "context-menu key", "no webgl", "phone",
-                 "forced colours", "accessibility tree", "no scripts", "keys press buttons"},
-    "firefox": {"console", "pixel ratio", "ratio told", "touch", "no webgl"},
+                 "forced colours", "accessibility tree", "no scripts", "keys press buttons", "languages"},
+    "firefox": {"console", "pixel ratio", "ratio told", "touch", "no webgl", "languages"},
     "webkit": {"no webgl", "keys press buttons"},
 }
 UNABLE = {
@@ -80,6 +81,8 @@ UNABLE = {
     "accessibility tree": "only Chromium's DevTools protocol gives the accessibility tree",
     "no scripts": "only Chromium's DevTools protocol turns a page's scripts off",
     "ratio told": "the DevTools protocol's emulated pixel ratio changes no media query's listeners",
+    "languages": "WebKitGTK asks for the languages of the process's locale, which needs a Czech locale "
+                 "installed, and MiniBrowser has no switch of its own for them",
     "keys press buttons": "Firefox's WebDriver BiDi key actions reach the page as trusted key events, but a "
                           "focused button takes no click from Enter or the space bar (a plain page's neither)",
 }
@@ -307,12 +310,18 @@ def multiarch():
                           check=True).stdout.strip()
 
 
-def open_browser(settings, without_webgl=False):
-    """The engine under test, its view 1000 x 800 (Chromium's window is that already)."""
+# The languages a browser asks for unless a test says otherwise: English, whatever this machine's own.
+ENGLISH = "en-US,en"
+
+
+def open_browser(settings, without_webgl=False, languages=ENGLISH):
+    """The engine under test, its view 1000 x 800 (Chromium's window is that already), its
+    preferred languages these, in turn (as Accept-Language lists them, comma-separated)."""
     if settings.engine == "chromium":
-        return chromium(*(("--disable-webgl", "--disable-3d-apis") if without_webgl else ()))
+        return chromium("--accept-lang=" + languages,
+                        *(("--disable-webgl", "--disable-3d-apis") if without_webgl else ()))
     if settings.engine == "firefox":
-        browser = Firefox(settings.display, {"webgl.disabled": without_webgl})
+        browser = Firefox(settings.display, {"webgl.disabled": without_webgl, "intl.accept_languages": languages})
     else:
         browser = webkit(*(("--enable-webgl=false",) if without_webgl else ()))
     set_view(settings.engine, browser, 1000, 800)
@@ -377,9 +386,11 @@ class InEngine(unittest.TestCase):
         self.addCleanup(server.shutdown)
         return "http://127.0.0.1:%d/" % server.server_address[1]
 
-    def open_browser(self, without_webgl=False):
+    def open_browser(self, without_webgl=False, languages=ENGLISH):
         """The engine under test, for this test alone."""
-        browser = open_browser(self.settings, without_webgl)
+        if languages != ENGLISH:
+            self.needs("languages")
+        browser = open_browser(self.settings, without_webgl, languages)
         self.addCleanup(browser.quit)
         return browser
 
@@ -390,8 +401,10 @@ class InEngine(unittest.TestCase):
 
 
 class Page(InEngine):
-    """One browser for each test, the page loaded with its frames held back."""
+    """One browser for each test, the page loaded with its frames held back, in a browser that
+    asks for these languages."""
     preload = STEPPING  # the test's script before the page's own
+    languages = ENGLISH
 
     @classmethod
     def setUpClass(cls):
@@ -404,7 +417,7 @@ class Page(InEngine):
         cls.server.server_close()
 
     def setUp(self):
-        self.browser = self.open_browser()
+        self.browser = self.open_browser(languages=self.languages)
         self.browser.get(self.address)
         self.assertTrue(program_started(self.browser), "the program did not start")
 

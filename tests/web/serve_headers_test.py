@@ -22,8 +22,8 @@ PAGE = pathlib.Path(sys.argv[2])
 PATIENCE = 20.0  # seconds the server may take to answer its first request
 
 # What nosniff holds a browser to, by file: scripts must come as JavaScript, style as CSS.
-TYPES = {"tezmo.js": "text/javascript", "page.js": "text/javascript", "app.js": "text/javascript",
-         "offline.js": "text/javascript", "page.css": "text/css"}
+TYPES = {"tezmo.js": "text/javascript", "words.js": "text/javascript", "page.js": "text/javascript",
+         "app.js": "text/javascript", "offline.js": "text/javascript", "page.css": "text/css"}
 
 
 def directives(policy):

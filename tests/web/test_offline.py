@@ -22,6 +22,8 @@ import urllib.parse
 import urllib.request
 
 from PIL import Image
+from selenium.webdriver.common.action_chains import ActionChains
+from selenium.webdriver.common.by import By
 
 import page_harness
 from page_harness import wait_until
@@ -299,6 +301,23 @@ class Offline(AsAnApp):
                                             % (frame, share, LEVELS))
         else:
             self.assertGreater(page_harness.lit_share(browser), 0.01, "nothing drawn")
+        self.assert_console_empty(browser)
+
+    def test_the_language_chosen_is_kept_offline(self):
+        # Chosen on line, by the control along the bottom edge, in a browser that asks for English.
+        browser = self.open_browser()
+        self.open_page(browser)
+        self.wait_for_the_worker(browser)
+        language = lambda: browser.execute_script(
+            "return [document.documentElement.lang, document.getElementById('language').textContent,"
+            " document.getElementById('restart').textContent]")
+        self.assertEqual(language(), ["en", "Česky", "Start TEZMO again"])
+        ActionChains(browser).move_to_element(browser.find_element(By.ID, "language")).click().perform()
+        self.assertEqual(language(), ["cs", "English", "Spustit TEZMO znovu"])
+        self.go_offline(browser)
+        browser.refresh()
+        self.assertTrue(self.started(browser), "the program did not start offline")
+        self.assertEqual(language(), ["cs", "English", "Spustit TEZMO znovu"])
         self.assert_console_empty(browser)
 
     def test_it_draws_offline_after_the_browser_is_started_again(self):

@@ -206,7 +206,7 @@ class TheWindowIsTheView(Page):
             self.assertIn(words, text)
         # The program's own labels, named as the program's, in their own language.
         self.assertEqual(self.browser.execute_script(
-            "return [...document.querySelectorAll('#about [lang]')].map(e => [e.textContent, e.lang])"),
+            "return [...document.querySelectorAll('#about p [lang]')].map(e => [e.textContent, e.lang])"),
             [["Pohyb těles", "cs"], ["Sleduj torus", "cs"]])
         if self.can("accessibility tree"):
             nodes = self.browser.execute_cdp_cmd("Accessibility.getFullAXTree", {})["nodes"]
@@ -496,9 +496,9 @@ class ForEveryone(Page):
             " e.getBoundingClientRect().height])")
         # WCAG 2.2's 2.5.8: targets at least 24 CSS pixels tall, one right below the other.
         self.assertTrue(all(height >= 24 for _, _, height in entries), entries)
-        # 3.1.2: the Czech labels say they are Czech; the rest is in the page's English.
+        # 3.1.2: each label says its language, the page's words being English or Czech.
         self.assertEqual([(label, language) for label, language, _ in entries],
-                         [("Pohyb těles", "cs"), ("Sleduj torus", "cs"), ("Exit", "")])
+                         [("Pohyb těles", "cs"), ("Sleduj torus", "cs"), ("Exit", "en")])
         self.assertEqual(self.browser.execute_script("return document.documentElement.lang"), "en")
         ActionChains(self.browser).send_keys(Keys.ARROW_DOWN).send_keys(Keys.ENTER).perform()
         # The status is in the accessibility tree before it has anything to say.
@@ -666,13 +666,24 @@ class TheMenuCanBeSeen(Page):
 
     def test_the_words_and_the_button_stand_out(self):
         # Each piece of text in its own colour (the program's labels and the keys are brighter than
-        # the line they are in): that colour is in its pixels, and stands out from its background.
+        # the line they are in): that colour is in its pixels, and stands out from its background;
+        # in English, and in Czech, switched to by the control of the page's language.
         self.step(1)
         ActionChains(self.browser).send_keys(Keys.ESCAPE).perform()
-        self.assertEqual(self.ended(), "TEZMO has ended.")
-        pieces = ("#about p", "#about b", "#about kbd", "#message", "#restart")
+        pieces = ("#about p", "#about b", "#about kbd", "#message", "#restart", "#language")
+        for language, ended, control in (("en", "TEZMO has ended.", "Česky"), ("cs", "TEZMO skončilo.", "English")):
+            if language == "cs":
+                self.emulate(False, "light")
+                ActionChains(self.browser).move_to_element(self.browser.find_element(By.ID, "language")).click().perform()
+            self.assertEqual(self.browser.execute_script(
+                "return [document.documentElement.lang, document.getElementById('language').textContent]"),
+                [language, control])
+            self.assertEqual(self.ended(), ended)
+            self.check_pieces(pieces, language)
+
+    def check_pieces(self, pieces, language):
         for forced, scheme in ((False, "light"), (True, "light"), (True, "dark")):
-            with self.subTest(forced_colours=forced, scheme=scheme):
+            with self.subTest(language=language, forced_colours=forced, scheme=scheme):
                 self.emulate(forced, scheme)
                 for piece in pieces:
                     element = self.browser.find_element(By.CSS_SELECTOR, piece)
@@ -1160,17 +1171,21 @@ class TheLightingIsOpenGLs(InEngine):
         self.assertEqual(browser.execute_script("return tezmoKey"), [ord("a"), 60, 20])
 
 
+# A WebGL draw that throws once the page's tezmoBreak is set, counting its throws.
+THROWS = """
+    window.tezmoThrows = 0;
+    const draw = WebGLRenderingContext.prototype.drawElements;
+    WebGLRenderingContext.prototype.drawElements = function(...args) {
+      if (window.tezmoBreak) { ++tezmoThrows; throw new Error('drawing failed'); }
+      return draw.apply(this, args);
+    };"""
+
+
 class OnAnError(InEngine):
     """An exception inside the program's frame, other than its exit: the page's own frames run."""
 
     def test_it_ends_the_program_once_and_says_so(self):
-        address = self.serve(self.settings.page, """
-            window.tezmoThrows = 0;
-            const draw = WebGLRenderingContext.prototype.drawElements;
-            WebGLRenderingContext.prototype.drawElements = function(...args) {
-              if (window.tezmoBreak) { ++tezmoThrows; throw new Error('drawing failed'); }
-              return draw.apply(this, args);
-            };""")
+        address = self.serve(self.settings.page, THROWS)
         browser = self.open_browser()
         browser.get(address)
         self.assertTrue(program_started(browser))
@@ -1202,24 +1217,27 @@ class AShaderTheDriverRejects(InEngine):
                           ".replace('gl_FragColor = colour', 'gl_FragColor = colour + unfed') : text",
     }
 
+    # The page's shaders broken as the case says, its draws counted.
+    BREAKS = """
+        window.tezmoDraws = 0;
+        const source = WebGLRenderingContext.prototype.shaderSource;
+        WebGLRenderingContext.prototype.shaderSource = function(shader, text) {
+          const kind = this.getShaderParameter(shader, this.SHADER_TYPE) === this.VERTEX_SHADER ?
+                       'vertex' : 'fragment';
+          return source.call(this, shader, %s);
+        };
+        for (const name of ['drawElements', 'drawArrays']) {
+          const draw = WebGLRenderingContext.prototype[name];
+          WebGLRenderingContext.prototype[name] = function(...args) {
+            ++tezmoDraws;
+            return draw.apply(this, args);
+          };
+        }"""
+
     def test_it_says_which_and_draws_nothing(self):
         for what, breaking in self.CASES.items():
             with self.subTest(what):
-                address = self.serve(self.settings.page, """
-                    window.tezmoDraws = 0;
-                    const source = WebGLRenderingContext.prototype.shaderSource;
-                    WebGLRenderingContext.prototype.shaderSource = function(shader, text) {
-                      const kind = this.getShaderParameter(shader, this.SHADER_TYPE) === this.VERTEX_SHADER ?
-                                   'vertex' : 'fragment';
-                      return source.call(this, shader, %s);
-                    };
-                    for (const name of ['drawElements', 'drawArrays']) {
-                      const draw = WebGLRenderingContext.prototype[name];
-                      WebGLRenderingContext.prototype[name] = function(...args) {
-                        ++tezmoDraws;
-                        return draw.apply(this, args);
-                      };
-                    }""" % breaking)
+                address = self.serve(self.settings.page, self.BREAKS % breaking)
                 browser = self.open_browser()
                 browser.get(address)
                 self.assertTrue(wait_until(lambda: browser.execute_script(
