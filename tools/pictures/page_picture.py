@@ -4,7 +4,9 @@
 - in DOCS-FOLDER, web.png, the README's picture: the page in an 800 x 600 view, its menu opened
   by a right click with the pointer on "Sleduj torus"; and page-WxH.webp, the page as a person
   sees it in a view of each size the tests try (a laptop, a large screen, a tablet at a pixel
-  ratio of 2 and a phone at 3), kept at the view's CSS size so that the files stay small;
+  ratio of 2 and a phone at 3), kept at the view's CSS size so that the files stay small; and
+  page-ended-en.webp and page-ended-cs.webp, the page in an 800 x 600 view after Escape, in a
+  browser that asks for English and in one that asks for Czech: every kind of its words;
 - in PAGE-SOURCE-FOLDER (web/page/), what a link to the page and the app's install dialog show:
   tezmo-preview.jpg, the frame alone at 1200 x 630 (a link preview's picture), and
   tezmo-wide.webp and tezmo-narrow.webp, the page in a 1280 x 800 view and a 390 x 844 phone's
@@ -20,6 +22,7 @@ import sys
 from PIL import Image
 from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.by import By
+from selenium.webdriver.common.keys import Keys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests", "web"))
 import page_harness  # noqa: E402  (the server, the browser and the frame stepping the tests use)
@@ -34,10 +37,11 @@ WEBP_QUALITY = 75  # of 100: the bodies' edges and the words stay clear, and the
 JPEG_QUALITY = 80
 
 
-def open_page(address, width, height, ratio=1, mobile=False):
+def open_page(address, width, height, ratio=1, mobile=False, languages=page_harness.ENGLISH):
     """A browser showing the page in a view of that size, at frame FRAME - 1: the next step draws
-    FRAME, which is read in that step, before the browser shows it and clears it."""
-    browser = page_harness.chromium()
+    FRAME, which is read in that step, before the browser shows it and clears it; the browser
+    asks for these languages."""
+    browser = page_harness.chromium("--accept-lang=" + languages)
     browser.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
                             {"width": width, "height": height, "deviceScaleFactor": ratio, "mobile": mobile})
     browser.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": page_harness.STEPPING})
@@ -78,6 +82,14 @@ def main(page, docs, source):
                 names.append(os.path.join(source, SCREENSHOTS[width, height]))
             for name in names:
                 shot.save(name, quality=WEBP_QUALITY, method=6)
+
+        for language in ("en", "cs"):
+            browser = open_page(address, 800, 600, languages=language)
+            browser.execute_script("tezmoStep(1)")
+            ActionChains(browser).send_keys(Keys.ESCAPE).perform()
+            screenshot(browser, 800, 600).save(os.path.join(docs, "page-ended-%s.webp" % language),
+                                               quality=WEBP_QUALITY, method=6)
+            browser.quit()
 
         browser = open_page(address, 1200, 630)
         frame = page_harness.Picture.from_webgl(*browser.execute_script("tezmoStep(1); return tezmoPicture()"))
