@@ -7,12 +7,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "progress.h"
 #include "x_session.h"
 
 namespace {
@@ -126,9 +128,13 @@ int main(int argc, char** argv)
     std::map<std::string, std::vector<Run>> results;
     std::string renderer;
     int failed = 0;
+    Progress progress{"frame_bench", runs * static_cast<int>(std::size(sizes) * std::size(subjects)), 5.0};
     for (int round = 0; round < runs; ++round)
         for (const Size& size : sizes)
             for (const Subject& subject : subjects) {
+                stepStarts(progress, std::string(subject.name) + " at " + std::to_string(size.width) + "x" +
+                                         std::to_string(size.height) + ", round " + std::to_string(round + 1) +
+                                         " of " + std::to_string(runs));
                 const Run run = measure(subject, size, &renderer);
                 if (run.ok)
                     results[std::string(subject.name) + std::to_string(size.width)].push_back(run);

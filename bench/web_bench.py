@@ -15,6 +15,8 @@ pages are served on 127.0.0.1 as cross-origin isolated, so that performance.now(
 microseconds rather than the 100 it gives other pages; the first frame is timed as a plain static
 server serves the page, as people host it.
 """
+import asyncio
+import base64
 import contextlib
 import json
 import os
@@ -24,6 +26,9 @@ import subprocess
 import sys
 import tempfile
 import time
+import urllib.request
+
+import websockets
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "web"))
 import page_harness  # noqa: E402  (the browser, as the tests start it)
@@ -88,13 +93,15 @@ CAPTURE = """
 })();
 """
 
+NAMES = ("TEZMO", "floor", "three.js")  # the pages, in the table's order
 RATES = (1, 4, 6)   # CPU slowdowns
-ROUNDS = 24         # of each page at each rate, taken in turn, each a fresh load: one load's mean
-                    # can be half or twice the next one's, and with six rounds a run's ratio to
-                    # the floor moved by 0.3 from one run to the next, more than the target's margin
+ROUNDS = 5          # fresh loads of the three pages at each rate, the three running side by side
 WARM_UP = 1.0       # s of frames left out after loading
-SECONDS = 3.0       # s of frames measured
+SECONDS = 10.0      # s of frames measured in a round
+PROFILE_SECONDS = 3.0  # s of TEZMO sampled where it missed a target
 LOADS = 5           # fresh browsers for the first frame
+MEMORY_LOADS = 3    # fresh browsers of each page for its memory, the pages in turn
+SETTLE = 3.0        # s of frames after loading before the memory is read
 VIEW = (800, 600)   # CSS pixels: TEZMO's page fills the view, which is the size the peers draw
 WEBGL_CALLS = {"bindBuffer", "bindVertexArrayOES", "bufferData", "clear", "clearColor", "drawElements", "drawArrays",
                "enable", "disable", "uniform1f", "uniform1i", "uniform4fv", "uniformMatrix3fv", "uniformMatrix4fv",
@@ -180,20 +187,163 @@ def capture(address, root):
     return len(taken["draws"]), sum(draw["count"] for draw in taken["draws"]) // 3
 
 
-def measure(browser, url, rate):
-    """The main thread's time in each frame's callback over SECONDS, and the frames a second."""
-    browser.execute_cdp_cmd("Emulation.setCPUThrottlingRate", {"rate": rate})
-    browser.get(url)
-    assert page_harness.wait_until(lambda: browser.execute_script("return tezmoBusy.length > 0")), url
-    assert browser.execute_script("return crossOriginIsolated"), "the timer is not precise"
+def open_side_by_side(browser, pages):
+    """A window of its own for each page, one browser's, each page in its own renderer process: the
+    pages run at the same time, each on a main thread of its own. {name: window}"""
+    windows = {}
+    for name in pages:
+        if windows:
+            browser.switch_to.new_window("window")
+        page_harness.set_view("chromium", browser, *VIEW)
+        browser.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": TIMING})
+        windows[name] = browser.current_window_handle
+    return windows
+
+
+class Trace:
+    """The browser's own trace, over the DevTools protocol's WebSocket beside the driver's: the
+    renderers' main threads' time in each animation frame's callback, as the thread's own clock
+    counts it (the trace's thread duration): the time the thread ran the callback, the CPU
+    throttling's pauses inside it included (the throttled thread spins through them), and not the
+    time the machine's other work held the thread off its processor."""
+
+    def __init__(self, browser):
+        address = browser.capabilities["goog:chromeOptions"]["debuggerAddress"]
+        with urllib.request.urlopen("http://%s/json/version" % address) as answer:
+            endpoint = json.load(answer)["webSocketDebuggerUrl"]
+        self.loop = asyncio.new_event_loop()
+        asyncio.set_event_loop(self.loop)  # websockets looks the loop up for itself
+        self.socket = self.run(websockets.connect(endpoint, max_size=None))
+        self.last_id = 0
+
+    def run(self, coroutine):
+        return self.loop.run_until_complete(coroutine)
+
+    def send(self, method, **params):
+        self.last_id += 1
+        self.run(self.socket.send(json.dumps({"id": self.last_id, "method": method, "params": params})))
+        return self.last_id
+
+    def until(self, wanted):
+        while True:
+            message = json.loads(self.run(self.socket.recv()))
+            if wanted(message):
+                return message
+
+    def command(self, method, **params):
+        sent = self.send(method, **params)
+        return self.until(lambda message: message.get("id") == sent)["result"]
+
+    def start(self):
+        self.command("Tracing.start", transferMode="ReturnAsStream",
+                     traceConfig={"includedCategories": ["devtools.timeline"], "excludedCategories": ["*"]})
+
+    def stop(self):
+        """{frame id: [ms of thread time in each animation frame's callbacks]} since start()."""
+        self.send("Tracing.end")
+        stream = self.until(lambda message: message.get("method") == "Tracing.tracingComplete")["params"]["stream"]
+        chunks = []
+        while True:
+            read = self.command("IO.read", handle=stream)
+            chunks.append(base64.b64decode(read["data"]) if read.get("base64Encoded") else read["data"].encode())
+            if read.get("eof"):
+                break
+        self.command("IO.close", handle=stream)
+        trace = json.loads(b"".join(chunks))
+        events = [event for event in (trace["traceEvents"] if isinstance(trace, dict) else trace)
+                  if event.get("ph") == "X" and event["name"] in ("FireAnimationFrame", "FunctionCall")]
+        events.sort(key=lambda event: (event["pid"], event["tid"], event["ts"], event["name"] != "FireAnimationFrame"))
+        frames, frame, end = {}, None, 0
+        for event in events:  # a frame's event, then the calls inside it
+            if event["name"] == "FireAnimationFrame":
+                frame, end = frames.setdefault(event["args"]["data"]["frame"], []), event["ts"] + event["dur"]
+                frame.append(0.0)
+            elif frame is not None and event["ts"] < end and "tdur" in event:
+                frame[-1] += event["tdur"] / 1000
+        return frames
+
+    def close(self):
+        self.run(self.socket.close())
+        self.loop.close()
+
+
+def side_by_side(browser, trace, windows, pages, rate):
+    """The pages loaded afresh, each in its window, the CPU slowed `rate` times, then the main
+    thread's time in each frame's callback over the same SECONDS for all, from the trace:
+    {name: times}, and the frames a second. A window's handle is its page's frame's id."""
+    for name, window in windows.items():
+        browser.switch_to.window(window)
+        browser.execute_cdp_cmd("Emulation.setCPUThrottlingRate", {"rate": rate})
+        browser.get(pages[name])
+    for name, window in windows.items():
+        browser.switch_to.window(window)
+        assert page_harness.wait_until(lambda: browser.execute_script("return tezmoBusy.length > 0")), name
     time.sleep(WARM_UP)
-    start = browser.execute_script("return tezmoBusy.length")
+    trace.start()
     time.sleep(SECONDS)
-    times = browser.execute_script("return tezmoBusy")[start:]
-    return times, len(times) / SECONDS
+    frames = trace.stop()
+    times = {name: frames.get(window, []) for name, window in windows.items()}
+    return times, {name: len(times[name]) / SECONDS for name in times}
 
 
-def sampled_profile(browser, url, rate, seconds=SECONDS):
+def processes(browser):
+    """This browser's processes: [(pid, its command line's words)]."""
+    children, pids = {}, []
+    for entry in os.listdir("/proc"):
+        try:
+            with open("/proc/%s/stat" % entry) as stat:
+                children.setdefault(int(stat.read().rsplit(")", 1)[1].split()[1]), []).append(int(entry))
+        except (OSError, ValueError):
+            continue
+    waiting = [browser.service.process.pid]
+    while waiting:
+        pid = waiting.pop()
+        pids.append(pid)
+        waiting.extend(children.get(pid, []))
+    found = []
+    for pid in pids:
+        try:
+            with open("/proc/%d/cmdline" % pid) as cmdline:  # Chromium rewrites its own, joined by spaces
+                found.append((pid, cmdline.read().replace("\0", " ").split()))
+        except OSError:
+            continue
+    return found
+
+
+def cpu_ticks(pid):
+    with open("/proc/%d/stat" % pid) as stat:
+        fields = stat.read().rsplit(")", 1)[1].split()
+    return int(fields[11]) + int(fields[12])
+
+
+def private_kib(pid):
+    """Private_Clean + Private_Dirty, KiB: all of the process's own pages (/proc's smaps_rollup), and
+    of them those of Chromium's own program file, which are counted private while no other process
+    has touched them (the code the page alone runs), though they are the file's and shared."""
+    with open("/proc/%d/smaps_rollup" % pid) as rollup:
+        whole = sum(int(line.split()[1]) for line in rollup if line.startswith(("Private_Clean", "Private_Dirty")))
+    program, inside, path = 0, False, os.readlink("/proc/%d/exe" % pid)
+    with open("/proc/%d/smaps" % pid) as smaps:
+        for line in smaps:
+            if not line.split(" ", 1)[0].endswith(":"):  # a mapping's first line, not one of its fields
+                inside = line.rstrip().endswith(" " + path)
+            elif inside and line.startswith(("Private_Clean", "Private_Dirty")):
+                program += int(line.split()[1])
+    return whole, program
+
+
+def memory(browser):
+    """The page's renderer (the busiest of the browser's renderers, the one drawing frames) and the
+    GPU process: private memory, KiB, each (all, of it Chromium's own code); the JS heap in use, KiB."""
+    found = processes(browser)
+    renderers = [pid for pid, words in found if "--type=renderer" in words and "--top-chrome-webui" not in words]
+    gpu = [pid for pid, words in found if "--type=gpu-process" in words]
+    renderer = max(renderers, key=cpu_ticks)
+    heap = browser.execute_cdp_cmd("Runtime.getHeapUsage", {})["usedSize"] / 1024
+    return private_kib(renderer), private_kib(gpu[0]), heap
+
+
+def sampled_profile(browser, url, rate, seconds=PROFILE_SECONDS):
     """DevTools' profile of the page at url, the CPU slowed `rate` times: its main thread sampled
     every 50 microseconds for `seconds`, after WARM_UP."""
     browser.execute_cdp_cmd("Emulation.setCPUThrottlingRate", {"rate": rate})
@@ -241,31 +391,60 @@ def percentile(values, share):
     return ordered[min(len(ordered) - 1, int(len(ordered) * share))]
 
 
+def time_left(seconds):
+    seconds = max(0, round(seconds))
+    return "%d min %02d s" % divmod(seconds, 60) if seconds >= 60 else "%d s" % seconds
+
+
+def progress(steps):
+    """Goes through steps, [(what, its guessed seconds)], telling on standard error as each starts
+    which it is, its number and the time left: the guesses left, scaled by how the steps so far
+    went against theirs."""
+    begun, guessed = time.monotonic(), 0.0
+    for number, (what, guess) in enumerate(steps, 1):
+        pace = (time.monotonic() - begun) / guessed if guessed else 1.0
+        left = pace * sum(seconds for _, seconds in steps[number - 1:])
+        print("web_bench: %s, step %d of %d, about %s left" % (what, number, len(steps), time_left(left)),
+              file=sys.stderr, flush=True)
+        yield what
+        guessed += guess
+
+
 def main():
     page, three = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
+    names = NAMES
+    steps = ([("TEZMO's uploads taken for the floor", 4)] +
+             [("%s side by side, %s, round %d of %d" % (", ".join(names), speed(rate), n, ROUNDS), WARM_UP + SECONDS + 2)
+              for rate in RATES for n in range(1, ROUNDS + 1)] +
+             [("TEZMO's first frame, fresh browser %d of %d" % (n, LOADS), 2) for n in range(1, LOADS + 1)] +
+             [("%s's memory, fresh browser %d of %d" % (name, n, MEMORY_LOADS), SETTLE + 2)
+              for n in range(1, MEMORY_LOADS + 1) for name in names])
+    step = progress(steps)
     with served("tezmo-web-bench-", lambda root: lay_out(page, three, root)) as (root, address):
+        next(step)
         draws, triangles = capture(address, root)
-        pages = {"TEZMO": address + "tezmo/", "floor": address + "floor/floor.html",
-                 "three.js": address + "three/three.html"}
+        pages = dict(zip(NAMES, (address + "tezmo/", address + "floor/floor.html", address + "three/three.html")))
         busy = {(name, rate): [] for name in pages for rate in RATES}
         round_means = {(name, rate): [] for name in pages for rate in RATES}
         rates = {name: [] for name in pages}
         browser = browser_at_view()
         try:
-            browser.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": TIMING})
-            order = list(pages)
+            windows = open_side_by_side(browser, pages)
+            trace = Trace(browser)
             for rate in RATES:
                 for _ in range(ROUNDS):
-                    for name in order:
-                        times, per_second = measure(browser, pages[name], rate)
-                        busy[name, rate].extend(times)
-                        round_means[name, rate].append(statistics.mean(times))
+                    next(step)
+                    times, per_second = side_by_side(browser, trace, windows, pages, rate)
+                    for name in pages:
+                        busy[name, rate].extend(times[name])
+                        round_means[name, rate].append(statistics.mean(times[name]))
                         if rate == 1:
-                            rates[name].append(per_second)
-                    order = order[1:] + order[:1]
+                            rates[name].append(per_second[name])
+            trace.close()
             first, fetched = [], []
             plain = page_harness.serve(root)
             for _ in range(LOADS):
+                next(step)
                 fresh = browser_at_view()
                 try:
                     fresh.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": TIMING})
@@ -278,8 +457,22 @@ def main():
                     fresh.quit()
             plain.shutdown()
             plain.server_close()
+            held = {name: [] for name in pages}
+            for _ in range(MEMORY_LOADS):
+                for name in pages:
+                    next(step)
+                    fresh = browser_at_view()
+                    try:
+                        fresh.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": TIMING})
+                        fresh.get(pages[name])
+                        assert page_harness.wait_until(lambda: fresh.execute_script("return tezmoBusy.length > 0"))
+                        time.sleep(SETTLE)
+                        held[name].append(memory(fresh))
+                    finally:
+                        fresh.quit()
 
-            report(busy, round_means, rates, first, fetched, draws, triangles, page,
+            browser.switch_to.window(windows["TEZMO"])
+            report(busy, round_means, rates, first, fetched, held, draws, triangles, page,
                    lambda rate: where_time_goes(browser, pages["TEZMO"], rate))
         finally:
             browser.quit()
@@ -290,18 +483,21 @@ def speed(rate):
 
 
 def round_ratios(round_means, rate):
-    """TEZMO's mean over the floor's, round by round: the n-th rounds of the two pages were taken
-    in turn, within seconds of each other."""
+    """TEZMO's mean over the floor's, round by round: the n-th rounds of the two pages ran side by
+    side, over the same seconds."""
     return [tezmo / floor for tezmo, floor in zip(round_means["TEZMO", rate], round_means["floor", rate])]
 
 
-def report(busy, round_means, rates, first, fetched, draws, triangles, page, explain):
-    names = ("TEZMO", "floor", "three.js")
+def report(busy, round_means, rates, first, fetched, held, draws, triangles, page, explain):
+    names = NAMES
     print("TEZMO's page beside two peers in headless Chromium (SwiftShader): the main thread's time in each")
-    print("frame's callback, ms, mean / 95th percentile, %d rounds of %.0f s of each page at each CPU speed,"
+    print("frame's callback, ms, as the thread's own clock counts it in the browser's trace, mean / 95th")
+    print("percentile, %d rounds of %.0f s at each CPU speed, each round the three pages loaded afresh and"
           % (ROUNDS, SECONDS))
-    print("taken in turn; the floor is a hand-written WebGL page of the same scene. TEZMO's page draws")
-    print("%d geometries (%d triangles) a frame from WebGL's buffers." % (draws, triangles))
+    print("running side by side, each in a window and a renderer of its own; the floor is a hand-written")
+    print("WebGL page of the same scene. TEZMO's page draws %d geometries (%d triangles) a frame from"
+          % (draws, triangles))
+    print("WebGL's buffers.")
     print("  %-14s%-16s%-16s%-16s%-18s%s" % ("CPU", *names, "TEZMO / three.js", "TEZMO / floor"))
     missed = []
     for rate in RATES:
@@ -327,6 +523,15 @@ def report(busy, round_means, rates, first, fetched, draws, triangles, page, exp
     print("  frames/s as it is: " + ", ".join("%s %.0f" % (name, statistics.median(rates[name])) for name in names))
     print("  TEZMO's first frame, ms after loading began: %.0f (%.0f .. %.0f over %d fresh browsers); tezmo.js "
           "(the program, its WebAssembly inside) arrived at %.0f" % (statistics.median(first), min(first), max(first), len(first), statistics.median(fetched)))
+    print("  memory after %.0f s of frames, median of %d fresh browsers of each page, the pages in turn; private"
+          % (SETTLE, MEMORY_LOADS))
+    print("  (Private_Clean + Private_Dirty), MiB, and of the renderer's the pages of Chromium's own program file:")
+    print("    %-10s%-26s%-14s%s" % ("", "renderer (program file)", "GPU process", "JS heap in use, KiB"))
+    for name in names:
+        renderer, gpu, heap = zip(*held[name])
+        print("    %-10s%-26s%-14.1f%.0f" % (name, "%.1f (%.1f)" % (statistics.median(whole for whole, _ in renderer) / 1024,
+                                                               statistics.median(code for _, code in renderer) / 1024),
+                                           statistics.median(whole for whole, _ in gpu) / 1024, statistics.median(heap)))
     counted = subprocess.run([ASSEMBLE_PAGE, "--count", page], capture_output=True, text=True)
     if not counted.returncode:
         print("  the page's folder: " + counted.stdout.strip().split(": ", 1)[1])
@@ -341,9 +546,11 @@ def report(busy, round_means, rates, first, fetched, draws, triangles, page, exp
               "95th percentile under %.0f ms at 6 x slower, the first frame within %d ms, the page within its limits"
               % (TARGET_FLOOR, " and ".join("%d x slower" % rate for rate in FLOOR_RATES), TARGET_P95_AT_6,
                  TARGET_FIRST))
+    explained = set()
     for rate, what in missed:
         print("  missed: " + what)
-        if rate:
+        if rate and rate not in explained:
+            explained.add(rate)
             print("    where TEZMO's time goes there: " + explain(rate))
 
 

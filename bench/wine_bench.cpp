@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "progress.h"
 #include "x_session.h"
 
 namespace {
@@ -139,8 +140,12 @@ int main(int argc, char** argv)
     // Alternating, so a slow moment of the machine falls on both alike.
     std::vector<double> nativeRate, nativeFirst, wineRate, wineFirst;
     int failed = 0;
+    Progress progress{"wine_bench", 2 * runs, 5.0};
     for (int round = 0; round < runs; ++round) {
+        const std::string of = ", round " + std::to_string(round + 1) + " of " + std::to_string(runs);
+        stepStarts(progress, "tezmo (Linux)" + of);
         const Run native = measureNative();
+        stepStarts(progress, "tezmo.exe (wine)" + of);
         const Run windows = measureWindows();
         failed += !native.ok + !windows.ok;
         if (native.ok)
