@@ -254,7 +254,7 @@ WEB_ENGINES := chromium firefox webkit
 LIGHTHOUSE_VERSION := 12.2.3
 test-web: web
 	@tools/ensure-packages $(TEST_WEB_PACKAGES)
-	@$(EMSCRIPTEN_ENV) cmake --build $(WEB_BUILD) -j $(JOBS) --target lighting_cases input_cases
+	@$(EMSCRIPTEN_ENV) cmake --build $(WEB_BUILD) -j $(JOBS) --target lighting_cases input_cases memory_cases
 	@$(BUILD_ALL)
 	@/usr/bin/python3 tests/web/emscripten_notices_test.py .
 	@/usr/bin/python3 tests/web/offline_release_test.py .

@@ -1203,6 +1203,39 @@ class OnAnError(InEngine):
             self.assertRegex(errors[0], r"(Uncaught )?Error: drawing failed")
 
 
+class OutOfMemory(InEngine):
+    """A program that runs out of its WebAssembly memory (tests/web/memory_cases.cpp), its heap or
+    its stack: it stops there, the page says so and offers to start again, and the error goes on
+    to the browser naming what ran out, rather than the program writing past its memory's end."""
+
+    CASES = {"the heap": ("h", r"Aborted\(OOM\)"), "the stack": ("s", r"memory access out of bounds")}
+
+    def test_it_stops_the_program_and_says_so(self):
+        for what, (key, error) in self.CASES.items():
+            with self.subTest(what):
+                folder = os.path.join(tempfile.mkdtemp(prefix="tezmo-memory-"), "page")
+                self.addCleanup(shutil.rmtree, os.path.dirname(folder))
+                shutil.copytree(self.settings.page, folder)
+                shutil.copy(os.path.join(self.settings.web_build, "tests", "web", "memory_cases.js"),
+                            os.path.join(folder, "tezmo.js"))
+                subprocess.run([MAKE_WORKER, folder], check=True)
+                browser = self.open_browser()
+                browser.get(self.serve(folder))
+                self.assertTrue(wait_until(lambda: browser.execute_script("return window.tezmoFrames > 2")))
+                ActionChains(browser).send_keys(key).perform()
+                self.assertTrue(wait_until(lambda: browser.execute_script(
+                    "return document.getElementById('message').textContent !== ''")))
+                frames = browser.execute_script("return tezmoFrames")
+                time.sleep(0.5)  # thirty frames' time: none of them may run the program again
+                self.assertEqual(browser.execute_script("return tezmoFrames"), frames)
+                self.assertEqual(browser.find_element(By.ID, "message").text, "TEZMO stopped on an error.")
+                self.assertTrue(browser.find_element(By.ID, "restart").is_displayed())
+                if self.can("console"):
+                    errors = [entry for entry in page_harness.console_of(browser) if "Error" in entry]
+                    self.assertEqual(len(errors), 1, errors)
+                    self.assertRegex(errors[0], error)
+
+
 class AShaderTheDriverRejects(InEngine):
     """The driver rejects a shader, as old phones' do: the page says what failed, the driver's
     log goes to the console, and nothing is drawn on the broken pipeline."""
