@@ -37,24 +37,27 @@ target_link_libraries(GLUT::GLUT INTERFACE tezmo_web_gl tezmo_web_shapes)
 # No file system, no eval, a fixed heap, and a real end on exit(0), which glut.js turns into
 # the page's "ended". emscripten's small allocator: the layer allocates only when a geometry is
 # new, never in a frame that draws what WebGL holds, and the page is 7.6 KB smaller for it.
-# The memory is what the program uses with room: running, TEZMO reaches 652 KiB of it (its data,
-# then the heap, 0.5 MiB of it the solids' geometry) and half a kilobyte of stack, so 2 MiB and
-# 64 KiB of stack. Running out stops the program with an error that says so, which the page
-# shows as the program's end: malloc aborts ("OOM") rather than give null, and the stack comes
-# first, below the data, so that a call too deep leaves the memory ("memory access out of
-# bounds") rather than write over the data.
+# Each program's memory is its own (tezmo_web_program); the stack is 64 KiB, where TEZMO's
+# deepest call takes half a kilobyte. Running out stops the program with an error that says so,
+# which the page shows as the program's end: malloc aborts ("OOM") rather than give null, and
+# the stack comes first, below the data, so that a call too deep leaves the memory ("memory
+# access out of bounds") rather than write over the data.
 target_link_options(GLUT::GLUT INTERFACE
     "SHELL:--js-library ${web}/glut_page.js" "SHELL:--js-library ${web}/glut_webgl.js"
     "SHELL:--js-library ${web}/glut_menu.js" "SHELL:--js-library ${web}/glut.js"
     -sENVIRONMENT=web -sEXIT_RUNTIME=1 -sFILESYSTEM=0 -sDYNAMIC_EXECUTION=0
-    -sINITIAL_MEMORY=2097152 -sALLOW_MEMORY_GROWTH=0 -sABORTING_MALLOC=1 -sTOTAL_STACK=65536 -Wl,--stack-first
+    -sALLOW_MEMORY_GROWTH=0 -sABORTING_MALLOC=1 -sTOTAL_STACK=65536 -Wl,--stack-first
     -sINCOMING_MODULE_JS_API=canvas,print,printErr,onExit
     -sEXPORTED_RUNTIME_METHODS=[] -sASSERTIONS=0 -sEXPORTED_FUNCTIONS=_main,_tezmoShaderLayout,_glLayerContextRestored
     -sSINGLE_FILE=1 -sMALLOC=emmalloc)
 
-# The page's program is linked again whenever GLUT's libraries change, which the linker reads itself.
+# The page's program is linked again whenever GLUT's libraries change, which the linker reads
+# itself; its WebAssembly memory is `memory` bytes if given, else emscripten's 16 MiB.
 function(tezmo_web_program target)
     foreach(library glut_page.js glut_webgl.js glut_menu.js glut.js)
         set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${web}/${library})
     endforeach()
+    if(ARGC GREATER 1)
+        target_link_options(${target} PRIVATE -sINITIAL_MEMORY=${ARGV1})
+    endif()
 endfunction()
