@@ -1208,7 +1208,9 @@ class OutOfMemory(InEngine):
     its stack: it stops there, the page says so and offers to start again, and the error goes on
     to the browser naming what ran out, rather than the program writing past its memory's end."""
 
-    CASES = {"the heap": ("h", r"Aborted\(OOM\)"), "the stack": ("s", r"memory access out of bounds")}
+    # Each key, and the error as the engines name it: Chromium "memory access out of bounds",
+    # Firefox "index out of bounds".
+    CASES = {"the heap": ("h", r"Aborted\(OOM\)"), "the stack": ("s", r"(memory access|index) out of bounds")}
 
     def test_it_stops_the_program_and_says_so(self):
         for what, (key, error) in self.CASES.items():
