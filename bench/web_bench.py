@@ -2,18 +2,21 @@
 """TEZMO's page in headless Chromium on SwiftShader, beside two peers that only this benchmark
 carries: the floor, a hand-written WebGL page of the same scene (the vertices TEZMO's page
 uploads, in static buffers, the same shader, three indexed draws: the least any page can do), and
-the same scene in three.js. For each, the main thread's time in each frame's callback, mean (the
-browser's clock counts in steps, which a mean sees through) and 95th percentile, with the CPU
-as it is and slowed 4 and 6 times (the DevTools protocol's CPU throttling; Lighthouse models a
-mid-range phone as 4 times slower), the three pages taken in turn in one run. Then TEZMO's time
-from the start of loading to the end of its first frame, over fresh browsers, and the page's size.
+the same scene in three.js. The three run side by side, each in a window and a renderer process
+of its own in one browser, with the CPU as it is and slowed 4 and 6 times (the DevTools
+protocol's CPU throttling; Lighthouse models a mid-range phone as 4 times slower); for each, the
+main thread's time in each frame's callback as the browser's trace gives it, on the thread's own
+clock, mean and 95th percentile. Then TEZMO's time from the start of loading to the end of its
+first frame, over fresh browsers; each page's memory, its renderer's and the GPU process's, and
+its JS heap, over fresh browsers; and the page's size. Each step is told on standard error as it
+starts, with the time left; the table goes to standard output.
 
     web_bench.py PAGE-FOLDER THREE-PACKAGE
 
-THREE-PACKAGE is three.js's npm package folder (node_modules/three). For the times per frame the
-pages are served on 127.0.0.1 as cross-origin isolated, so that performance.now() counts in 5
-microseconds rather than the 100 it gives other pages; the first frame is timed as a plain static
-server serves the page, as people host it.
+THREE-PACKAGE is three.js's npm package folder (node_modules/three). For the times per frame and
+the memory the pages are served on 127.0.0.1 as cross-origin isolated, so that performance.now()
+counts in 5 microseconds rather than 100 (web_frame_cost.py times frames by it, served as here);
+the first frame is timed as a plain static server serves the page, as people host it.
 """
 import asyncio
 import base64
