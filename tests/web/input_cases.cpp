@@ -6,6 +6,8 @@
 
 #include <cstdlib>
 
+#include "case_window.h"
+
 namespace {
 
 constexpr int escape = 27;
@@ -16,7 +18,6 @@ EM_JS(void, keep, (int kind, int a, int b, int c), {
     window.tezmoCalls = window.tezmoCalls || [];
     tezmoCalls.push([kinds[kind]].concat(kind === 0 ? [a, b, c] : kind === 1 ? [a] : [a, b]));
 });
-EM_JS(void, countFrame, (), { window.tezmoFrames = (window.tezmoFrames || 0) + 1; });
 
 void pressed(unsigned char key, int x, int y)
 {
@@ -38,24 +39,11 @@ void reshaped(int width, int height)
     glViewport(0, 0, width, height);
 }
 
-void drawn()
-{
-    glClearColor(0.2f, 0.4f, 0.6f, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
-    glutSwapBuffers();
-    countFrame();
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    glutInit(&argc, argv);
-    glutInitDisplayMode(GLUT_DOUBLE | GLUT_RGB | GLUT_DEPTH);
-    glutInitWindowSize(400, 300);
-    glutCreateWindow("input cases");
-    glutDisplayFunc(drawn);
-    glutIdleFunc(drawn);
+    openCaseWindow(&argc, argv, GLUT_DOUBLE | GLUT_RGB | GLUT_DEPTH, "input cases");
     glutReshapeFunc(reshaped);
     glutKeyboardFunc(pressed);
     glutCreateMenu(chosen);

@@ -1,11 +1,13 @@
 // A program on the page's GLUT that runs out of its WebAssembly memory when told, by a key: 'h'
 // takes the heap 64 KiB at a time and never gives it back, 's' calls itself 80 times deep, a
-// kilobyte of stack a call, more than the 64 KiB of stack web/web.cmake gives the page. Its frames are counted in `tezmoFrames`, so a test sees them stop.
+// kilobyte of stack a call, more than the 64 KiB of stack web/web.cmake gives the page. Its
+// frames are counted in `tezmoFrames` (case_window.h), so that a test sees them stop.
 #include <GL/glut.h>
-#include <emscripten.h>
 
 #include <cstdlib>
 #include <cstring>
+
+#include "case_window.h"
 
 namespace {
 
@@ -15,7 +17,6 @@ constexpr int deepest = 80;                  // calls: 80 KiB of stack
 
 void* volatile taken = nullptr;  // the last block taken, where the compiler must leave it
 
-EM_JS(void, countFrame, (), { window.tezmoFrames = (window.tezmoFrames || 0) + 1; });
 
 // Filled and read, so that the compiler cannot leave the call out.
 int deeper(int depth)
@@ -41,24 +42,11 @@ void pressed(unsigned char key, int, int)
         deeper(0);
 }
 
-void drawn()
-{
-    glClearColor(0.2f, 0.4f, 0.6f, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
-    glutSwapBuffers();
-    countFrame();
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    glutInit(&argc, argv);
-    glutInitDisplayMode(GLUT_DOUBLE | GLUT_RGB);
-    glutInitWindowSize(400, 300);
-    glutCreateWindow("memory cases");
-    glutDisplayFunc(drawn);
-    glutIdleFunc(drawn);
+    openCaseWindow(&argc, argv, GLUT_DOUBLE | GLUT_RGB, "memory cases");
     glutKeyboardFunc(pressed);
     glutMainLoop();
     return 0;
