@@ -877,6 +877,17 @@ class EndedAndStartedAgain(Touching, Page):
 
 MAKE_WORKER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "web", "offline", "make-worker")
 
+
+def page_with_program(test, program):
+    """A copy of the page in a folder of its own, removed when the test ends, with one of the
+    tests' own programs (tests/web/PROGRAM.cpp, built with the page's layer) in TEZMO's place."""
+    folder = os.path.join(tempfile.mkdtemp(prefix="tezmo-%s-" % program), "page")
+    test.addCleanup(shutil.rmtree, os.path.dirname(folder))
+    shutil.copytree(test.settings.page, folder)
+    shutil.copy(os.path.join(test.settings.web_build, "tests", "web", program + ".js"), os.path.join(folder, "tezmo.js"))
+    subprocess.run([MAKE_WORKER, folder], check=True)
+    return folder
+
 # What GLUT hands a program's keyboard routine: the ASCII character a key makes (GLUT's
 # glutKeyboardFunc), with the Latin-1 characters beyond it that X's keyboards make. The keys GLUT
 # hands to glutSpecialFunc instead (the function keys, the arrows, Page Up and Down, Home, End,
@@ -922,12 +933,7 @@ class WhatAProgramReceives(InEngine):
     all once it has ended."""
 
     def open_program(self):
-        folder = os.path.join(tempfile.mkdtemp(prefix="tezmo-input-"), "page")
-        self.addCleanup(shutil.rmtree, os.path.dirname(folder))
-        shutil.copytree(self.settings.page, folder)
-        shutil.copy(os.path.join(self.settings.web_build, "tests", "web", "input_cases.js"),
-                    os.path.join(folder, "tezmo.js"))
-        subprocess.run([MAKE_WORKER, folder], check=True)
+        folder = page_with_program(self, "input_cases")
         browser = self.open_browser()
         browser.get(self.serve(folder, STEPPING))
         self.assertTrue(program_started(browser), "the program did not start")
@@ -1215,12 +1221,7 @@ class OutOfMemory(InEngine):
     def test_it_stops_the_program_and_says_so(self):
         for what, (key, error) in self.CASES.items():
             with self.subTest(what):
-                folder = os.path.join(tempfile.mkdtemp(prefix="tezmo-memory-"), "page")
-                self.addCleanup(shutil.rmtree, os.path.dirname(folder))
-                shutil.copytree(self.settings.page, folder)
-                shutil.copy(os.path.join(self.settings.web_build, "tests", "web", "memory_cases.js"),
-                            os.path.join(folder, "tezmo.js"))
-                subprocess.run([MAKE_WORKER, folder], check=True)
+                folder = page_with_program(self, "memory_cases")
                 browser = self.open_browser()
                 browser.get(self.serve(folder))
                 self.assertTrue(wait_until(lambda: browser.execute_script("return window.tezmoFrames > 2")))
