@@ -133,7 +133,13 @@ TEST_F(RealWindow, AsksForTheKeyboardOnlyWhereNoWindowManagerGivesIt)
 TEST_F(RealWindow, FirstFrameShowsEachBodyWhereItsPositionProjects)
 {
     // Frame 1 from the overview; then the camera is switched to follow the torus for frame 2.
-    Session session({}, "1:picture 1:menu=1 2:picture 2:key=27");
+    // The test ends the program itself once frame 2 is taken: ended by the script, it could be
+    // gone before a window manager had shown its window to the session looking for it.
+    Session session({}, "1:picture 1:menu=1 2:picture");
+    ASSERT_NE(session.window, 0u);
+    ASSERT_TRUE(waitUntil([&] { return fileExists(framePicture(session.program, 2)); }, session.patience))
+        << "the program never drew frame 2";
+    ASSERT_TRUE(session.pressKey("Escape"));
     checkEndedSilently(session);
     const std::string probe = session.program.probeFolder();
 
