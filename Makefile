@@ -293,4 +293,4 @@ list-packages:
 	@$(foreach list,$(sort $(filter %_PACKAGES,$(.VARIABLES))),echo "$(list): $(sort $($(list)))";)
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE) $(WINDOWS) $(PACKAGE) $(PACKAGE_ARM64) $(WEB_BUILD) $(WEB_PAGE) build-bench build-lighthouse build-release dist
+	rm -rf $(BUILD) $(SANITIZE) $(WINDOWS) $(PACKAGE) $(PACKAGE_ARM64) $(WEB_BUILD) $(WEB_PAGE) build-bench build-lighthouse build-release build-portable dist
